@@ -1,0 +1,17 @@
+// The entry shared by scrloop and scronce: screen set-up, retrace pacing,
+// the key check and the end-of-text policy.
+#pragma once
+
+#include <stdint.h>
+
+namespace intro {
+
+enum EndPolicy : uint8_t {
+    LOOP,  // clear the screen and start the message over
+    ONCE,  // return to DOS at the end of the message
+};
+
+[[noreturn]] void intro_main(EndPolicy policy);
+[[noreturn]] void leave();
+
+}  // namespace intro

@@ -1,0 +1,219 @@
+#include "platform/scripted/scripted.h"
+
+#include <csetjmp>
+#include <cstring>
+
+#include "platform/services.h"
+
+namespace scripted {
+namespace {
+
+struct OpenFile {
+    std::shared_ptr<Bytes> data;
+    size_t position = 0;
+};
+
+Machine the_machine;
+const Script* active_script = nullptr;
+std::jmp_buf run_exit;
+RunResult run_result;
+std::map<platform::FileHandle, OpenFile> open_files;
+platform::FileHandle next_handle = 5;  // DOS hands out 5 first
+
+[[noreturn]] void end_run(Outcome outcome, uint8_t code) {
+    run_result = {outcome, code, the_machine.display.frame};
+    std::longjmp(run_exit, 1);
+}
+
+Transfer apply_rule(const TransferRule& rule, int call, uint16_t asked) {
+    if (!rule) return {false, asked};
+    Transfer t = rule(call, asked);
+    if (t.count > asked) t.count = asked;
+    return t;
+}
+
+OpenFile* find_open(platform::FileHandle handle) {
+    auto it = open_files.find(handle);
+    return it == open_files.end() ? nullptr : &it->second;
+}
+
+platform::FileHandle open_handle(std::shared_ptr<Bytes> data) {
+    platform::FileHandle handle = next_handle++;
+    open_files[handle] = OpenFile{std::move(data), 0};
+    ++the_machine.open_handles;
+    return handle;
+}
+
+// A retrace begins: the frame before it has made its whole pass.
+void begin_retrace() {
+    Display& d = the_machine.display;
+    if (d.frame > 0) {
+        if (scripted::active_script->on_frame_end) active_script->on_frame_end(d.frame);
+        if (d.frame == active_script->stop_after_frame) end_run(Outcome::STOPPED, 0);
+    }
+    ++d.frame;
+    d.in_retrace = true;
+}
+
+}  // namespace
+
+Machine& machine() { return the_machine; }
+
+void reset() {
+    the_machine.~Machine();
+    new (&the_machine) Machine();
+    open_files.clear();
+    next_handle = 5;
+}
+
+void add_file(const std::string& name, const Bytes& bytes) {
+    the_machine.files[name] = std::make_shared<Bytes>(bytes);
+}
+
+void add_link(const std::string& name, const std::string& existing) {
+    the_machine.files[name] = the_machine.files.at(existing);
+}
+
+const Bytes* file(const std::string& name) {
+    auto it = the_machine.files.find(name);
+    return it == the_machine.files.end() ? nullptr : it->second.get();
+}
+
+bool key_waiting() {
+    uint32_t key_at = the_machine.key_at_frame;
+    uint32_t frame = the_machine.display.frame;
+    return key_at != 0 && (frame >= key_at || key_at == 1);
+}
+
+RunResult run(void (*entry)(), const Script& script) {
+    active_script = &script;
+    the_machine.key_at_frame = script.key_at_frame;
+    if (setjmp(run_exit) == 0) {
+        entry();
+        run_result = {Outcome::TERMINATED, 0xFF, the_machine.display.frame};
+    }
+    active_script = nullptr;  // the script's callbacks die with the caller's frame
+    return run_result;
+}
+
+}  // namespace scripted
+
+namespace platform {
+
+using scripted::the_machine;
+
+void set_video_mode(uint8_t mode) {
+    scripted::Display& d = the_machine.display;
+    d.video_mode = mode;
+    d.mode_history.push_back(mode);
+    if (mode == MODE_GRAPHICS_320X200) std::memset(d.pixels, 0, sizeof d.pixels);
+}
+
+bool keystroke_waiting() {
+    ++the_machine.key_checks;
+    return scripted::key_waiting();
+}
+
+uint8_t read_input_status() {
+    scripted::Display& d = the_machine.display;
+    if (!d.in_retrace) {
+        scripted::begin_retrace();
+        return STATUS_VERTICAL_RETRACE;
+    }
+    d.in_retrace = false;
+    return 0;
+}
+
+void frame_write(uint16_t offset, uint8_t index) {
+    the_machine.display.pixels[offset] = index;
+}
+
+uint8_t frame_read(uint16_t offset) { return the_machine.display.pixels[offset]; }
+
+void frame_copy_forward(uint16_t dest, uint16_t source, uint16_t count) {
+    uint8_t* p = the_machine.display.pixels;
+    for (uint16_t i = 0; i < count; ++i) p[dest + i] = p[source + i];
+}
+
+void frame_fill(uint16_t offset, uint8_t index, uint16_t count) {
+    std::memset(the_machine.display.pixels + offset, index, count);
+}
+
+void display_output(char c) { the_machine.console.push_back(c); }
+
+void display_string(const char* dollar_text) {
+    while (*dollar_text != '$') the_machine.console.push_back(*dollar_text++);
+}
+
+bool create_file(const char* name, FileHandle* handle) {
+    if (the_machine.uncreatable.count(name)) return false;
+    auto& data = the_machine.files[name];
+    if (data) data->clear(); else data = std::make_shared<scripted::Bytes>();
+    *handle = scripted::open_handle(data);
+    return true;
+}
+
+bool open_file_for_reading(const char* name, FileHandle* handle) {
+    auto it = the_machine.files.find(name);
+    if (it == the_machine.files.end()) return false;
+    *handle = scripted::open_handle(it->second);
+    return true;
+}
+
+bool names_open_file(const char* name, FileHandle handle) {
+    auto it = the_machine.files.find(name);
+    scripted::OpenFile* open = scripted::find_open(handle);
+    return it != the_machine.files.end() && open && open->data == it->second;
+}
+
+FileSize seek_to_end(FileHandle handle) {
+    scripted::OpenFile* open = scripted::find_open(handle);
+    open->position = open->data->size();
+    return open->position;
+}
+
+void seek_to_start(FileHandle handle) { scripted::find_open(handle)->position = 0; }
+
+bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count, uint16_t* done) {
+    scripted::OpenFile* open = scripted::find_open(handle);
+    size_t left = open->data->size() - open->position;
+    uint16_t available = left < count ? static_cast<uint16_t>(left) : count;
+    scripted::Transfer t = scripted::apply_rule(scripted::active_script->read_rule,
+                                                ++the_machine.reads, available);
+    if (t.fails) return false;
+    std::memcpy(buffer, open->data->data() + open->position, t.count);
+    open->position += t.count;
+    *done = t.count;
+    return true;
+}
+
+bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count, uint16_t* done) {
+    scripted::OpenFile* open = scripted::find_open(handle);
+    the_machine.write_sizes.push_back(count);
+    scripted::Transfer t = scripted::apply_rule(scripted::active_script->write_rule,
+                                                ++the_machine.writes, count);
+    if (t.fails) return false;
+    scripted::Bytes& data = *open->data;
+    if (data.size() < open->position + t.count) data.resize(open->position + t.count);
+    std::memcpy(data.data() + open->position, bytes, t.count);
+    open->position += t.count;
+    *done = t.count;
+    return true;
+}
+
+void close_file(FileHandle handle) {
+    if (scripted::open_files.erase(handle)) --the_machine.open_handles;
+}
+
+const char* command_tail() { return scripted::active_script->command_tail.c_str(); }
+
+const char* command_argument(int n) {
+    const auto& args = scripted::active_script->arguments;
+    return n >= 1 && n <= static_cast<int>(args.size()) ? args[n - 1].c_str() : nullptr;
+}
+
+void terminate(uint8_t return_code) {
+    scripted::end_run(scripted::Outcome::TERMINATED, return_code);
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// The DOS, BIOS and VGA services the programs rely on, in the programs' own
+// terms. Each backend (dos/, host/, scripted/) provides all of them; the build
+// picks one at link time. Freestanding: this header goes into DOS binaries.
+#pragma once
+
+#include <stdint.h>
+
+namespace platform {
+
+// --- Video (INT 10h, INT 16h, port 3DAh) -----------------------------------
+
+constexpr uint8_t MODE_GRAPHICS_320X200 = 0x13;
+constexpr uint8_t MODE_TEXT_80X25 = 0x03;
+
+// Mode 13h clears the frame buffer to 0 and loads the default palette.
+void set_video_mode(uint8_t mode);
+
+// True while a keystroke waits in the keyboard buffer; it is left there.
+bool keystroke_waiting();
+
+// VGA Input Status Register 1; bit 3 is set during vertical retrace.
+constexpr uint8_t STATUS_VERTICAL_RETRACE = 0x08;
+uint8_t read_input_status();
+
+// --- Frame buffer (segment A000h, 320 x 200, one palette index a pixel) -----
+
+constexpr uint16_t SCREEN_WIDTH = 320;
+constexpr uint16_t SCREEN_HEIGHT = 200;
+constexpr uint16_t FRAME_BYTES = 64000;
+
+void frame_write(uint16_t offset, uint8_t index);
+uint8_t frame_read(uint16_t offset);
+// Copies byte by byte in increasing offsets, reading video memory back.
+void frame_copy_forward(uint16_t dest, uint16_t source, uint16_t count);
+void frame_fill(uint16_t offset, uint8_t index, uint16_t count);
+
+// --- Console (INT 21h, AH = 02h and 09h) -----------------------------------
+
+void display_output(char c);
+// Prints up to, not including, the closing '$'.
+void display_string(const char* dollar_text);
+
+// --- Files (INT 21h, AH = 3Ch ... 42h) -------------------------------------
+
+using FileHandle = uint16_t;
+// Sizes are 64-bit so that no backend ever cuts a large file short.
+using FileSize = uint64_t;
+
+bool create_file(const char* name, FileHandle* handle);
+bool open_file_for_reading(const char* name, FileHandle* handle);
+// True when `name` already is the file open as `handle`, by any path or link.
+bool names_open_file(const char* name, FileHandle handle);
+FileSize seek_to_end(FileHandle handle);
+void seek_to_start(FileHandle handle);
+// False on failure; `done` gets the count moved (fewer only at end of file
+// for reads; fewer for writes is the caller's failure to judge).
+bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count,
+               uint16_t* done);
+bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count,
+                uint16_t* done);
+void close_file(FileHandle handle);
+
+// --- Command line ----------------------------------------------------------
+
+// DOS keeps one raw tail (PSP offset 81h), ended by CR.
+const char* command_tail();
+// Host shells hand over separate arguments: argument n (1 = first after the
+// program's name), or null past the last.
+const char* command_argument(int n);
+
+// --- Process ---------------------------------------------------------------
+
+[[noreturn]] void terminate(uint8_t return_code);
+
+// The program's own entry, called by the backend's start-up code once the
+// backend is ready. It ends through terminate().
+void program_main();
+
+}  // namespace platform
