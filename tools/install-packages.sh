@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what the build, the tests and the benchmarks need (Debian 12).
+set -euo pipefail
+packages=(
+  build-essential cmake libgtest-dev clang
+  libsdl2-dev libstb-dev
+  xvfb x11-utils xdotool tmux
+  dosbox dosbox-debug libunicorn-dev
+  xxd python3
+)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${packages[@]}" >/dev/null
