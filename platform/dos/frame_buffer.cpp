@@ -1,0 +1,44 @@
+// The mode-13h frame buffer through FS, which the start-up code points at
+// segment A000h. String copies need ES there too, so it is lent briefly and
+// given back: the compiler's own code relies on ES = DS.
+#include "platform/services.h"
+
+namespace platform {
+
+void frame_write(uint16_t offset, uint8_t index) {
+    asm volatile("movb %1, %%fs:(%0)" : : "b"(offset), "q"(index) : "memory");
+}
+
+uint8_t frame_read(uint16_t offset) {
+    uint8_t index;
+    asm volatile("movb %%fs:(%1), %0" : "=q"(index) : "b"(offset) : "memory");
+    return index;
+}
+
+// rep movsb runs in increasing offsets one byte at a time, so an overlapping
+// copy to the left reads each byte before it is overwritten.
+void frame_copy_forward(uint16_t dest, uint16_t source, uint16_t count) {
+    asm volatile(
+        "pushw %%es\n\t"
+        "pushw %%fs\n\t"
+        "popw %%es\n\t"
+        "rep movsb %%fs:(%%si), %%es:(%%di)\n\t"
+        "popw %%es"
+        : "+D"(dest), "+S"(source), "+c"(count)
+        :
+        : "memory");
+}
+
+void frame_fill(uint16_t offset, uint8_t index, uint16_t count) {
+    asm volatile(
+        "pushw %%es\n\t"
+        "pushw %%fs\n\t"
+        "popw %%es\n\t"
+        "rep stosb %%al, %%es:(%%di)\n\t"
+        "popw %%es"
+        : "+D"(offset), "+c"(count)
+        : "a"(index)
+        : "memory");
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+/* The flat image of a DOS program as it lies in memory from PSP:0100h, one
+   segment for code, data and stack. Shared by the .COM and .EXE scripts. */
+.text 0x100 : {
+    KEEP(*(.text.start))
+    *(.text .text.*)
+}
+.rodata : { *(.rodata .rodata.*) }
+.data : { *(.data .data.*) }
+__image_end = .;
+.bss (NOLOAD) : {
+    __bss_start = .;
+    *(.bss .bss.* COMMON)
+    __bss_end = .;
+}
+__bss_length = __bss_end - __bss_start;
+/* Call depth is a handful of frames of a few words each. */
+__stack_top = ALIGN(__bss_end + 512, 16);
+/DISCARD/ : { *(.eh_frame*) *(.comment) *(.note*) *(.debug*) }
