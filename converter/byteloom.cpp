@@ -1,0 +1,3 @@
+#include "converter/converter.h"
+
+void platform::program_main() { converter::converter_main(); }

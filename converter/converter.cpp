@@ -1,0 +1,77 @@
+#include "converter/converter.h"
+
+#include "converter/db_writer.h"
+#include "converter/messages.h"
+
+namespace converter {
+
+DriverState driver;
+
+namespace {
+
+void open_source() {
+    if (!platform::open_file_for_reading(driver.source_name, &driver.source_handle))
+        fail_with(NOT_FOUND);
+}
+
+// Creating the source under another name would truncate it before it is read.
+void create_destination() {
+    if (platform::names_open_file(driver.dest_name, driver.source_handle))
+        fail_with(SAME_FILE);
+    if (!platform::create_file(driver.dest_name, &db_writer.dest_handle))
+        fail_with(WRITE_ERROR);
+}
+
+void measure_source() {
+    driver.source_size = platform::seek_to_end(driver.source_handle);
+    platform::seek_to_start(driver.source_handle);
+    driver.block_count = driver.source_size >> 8;
+    driver.tail_count = static_cast<uint8_t>(driver.source_size);
+}
+
+void report_size() {
+    platform::display_string(SIZE_HEAD);
+    for (const char* c = driver.source_name; *c != '\0'; ++c) platform::display_output(*c);
+    platform::display_output(' ');
+    print_size(driver.source_size);
+    platform::display_string(SIZE_TAIL);
+}
+
+// Converts what one read brings; a short or failed read is reported and
+// its bytes are still converted. False when it ends the reading.
+bool convert_block(uint16_t count) {
+    uint16_t got;
+    if (!platform::read_file(driver.source_handle, driver.read_buffer, count, &got)) got = 0;
+    bool whole = got == count;
+    if (!whole) platform::display_string(READ_ERROR);
+    convert_bytes(driver.read_buffer, got);
+    return whole;
+}
+
+bool convert_source() {
+    while (driver.block_count != 0) {
+        --driver.block_count;
+        if (!convert_block(BLOCK_SIZE)) return false;
+    }
+    return driver.tail_count == 0 || convert_block(driver.tail_count);
+}
+
+}  // namespace
+
+void converter_main() {
+    reset_db_writer();
+    platform::display_string(BANNER);
+    if (!take_names()) fail_with(USAGE);
+    open_source();
+    create_destination();
+    measure_source();
+    report_size();
+    emit_line_prefix();
+    bool whole = convert_source();
+    finish_output();
+    platform::close_file(db_writer.dest_handle);
+    platform::display_string(COMPLETE);
+    platform::terminate(whole ? RUN_COMPLETE : RUN_FAILED);
+}
+
+}  // namespace converter

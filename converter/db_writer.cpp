@@ -1,0 +1,84 @@
+#include "converter/db_writer.h"
+
+#include "converter/messages.h"
+
+namespace converter {
+
+DbWriter db_writer;
+
+namespace {
+
+// A write that moves fewer bytes than asked loses text: the run ends here.
+void write_out(uint16_t count) {
+    uint16_t written;
+    if (!platform::write_file(db_writer.dest_handle, db_writer.out_buffer, count,
+                              &written) ||
+        written != count)
+        fail_with(WRITE_ERROR);
+}
+
+// One decimal place of `value` by repeated subtraction of `place`, tried
+// as often as the place's digit can be large; a fixed count of tries has no
+// branch for the processor to guess wrong on random data.
+void emit_digit(uint8_t* value, uint8_t place, uint8_t tries) {
+    char digit = '0';
+    for (; tries != 0; --tries) {
+        bool fits = *value >= place;
+        *value -= fits ? place : 0;
+        digit += fits;
+    }
+    if (digit != '0') db_writer.digit_shown = true;
+    if (db_writer.digit_shown) emit_char(digit);
+}
+
+}  // namespace
+
+void reset_db_writer() {
+    db_writer.out_count = 0;
+    db_writer.line_length = 0;
+}
+
+void write_full_buffer() {
+    write_out(OUT_BUFFER_SIZE);
+    db_writer.out_count = 0;
+}
+
+void emit_line_prefix() {
+    emit_char(' ');
+    emit_char('d');
+    emit_char('b');
+    emit_char(' ');
+}
+
+void emit_line_break() {
+    emit_char('\r');
+    emit_char('\n');
+    db_writer.line_length = 0;
+}
+
+void emit_value(uint8_t value) {
+    db_writer.digit_shown = false;
+    emit_digit(&value, 100, 2);
+    emit_digit(&value, 10, 9);
+    emit_char(static_cast<char>('0' + value));
+}
+
+void convert_bytes(const uint8_t* buffer, uint16_t n) {
+    for (uint16_t i = 0; i < n; ++i) {
+        if (db_writer.line_length == 0) emit_line_prefix();
+        emit_value(buffer[i]);
+        if (db_writer.line_length >= LINE_FULL)
+            emit_line_break();
+        else
+            emit_char(',');
+    }
+}
+
+void finish_output() {
+    uint16_t count = db_writer.out_count;
+    if (count != 0 && db_writer.out_buffer[count - 1] == ',') db_writer.out_count = count - 1;
+    emit_line_break();
+    if (db_writer.out_count != 0) write_out(db_writer.out_count);
+}
+
+}  // namespace converter

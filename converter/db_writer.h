@@ -1,0 +1,48 @@
+// Source bytes to " db " lines of decimal values, through the 256-byte
+// output buffer that holds the text until it goes to the destination.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/services.h"
+
+namespace converter {
+
+constexpr uint16_t OUT_BUFFER_SIZE = 256;
+// A line ends after the value that brings it to this many characters.
+constexpr uint8_t LINE_FULL = 71;
+
+struct DbWriter {
+    uint8_t out_buffer[OUT_BUFFER_SIZE];  // text not yet written
+    uint16_t out_count;                   // bytes held, 0 ... 256
+    uint8_t line_length;                  // characters since the last line break
+    bool digit_shown;                     // a non-zero digit of this value is out
+    platform::FileHandle dest_handle;     // set by the driver once created
+};
+
+extern DbWriter db_writer;
+
+// Empties the buffer and starts a new line.
+void reset_db_writer();
+
+// Writes the full buffer and empties it; a short or failed write ends the run.
+void write_full_buffer();
+
+// The buffer goes out only when full and one more character arrives, so it
+// always holds the last character emitted. Inline: it runs for every
+// character of the text.
+inline void emit_char(char c) {
+    if (db_writer.out_count == OUT_BUFFER_SIZE) write_full_buffer();
+    db_writer.out_buffer[db_writer.out_count++] = static_cast<uint8_t>(c);
+    ++db_writer.line_length;
+}
+
+void emit_line_prefix();
+void emit_line_break();
+void emit_value(uint8_t value);
+// n is 0 ... 256.
+void convert_bytes(const uint8_t* buffer, uint16_t n);
+// Drops the comma after the last value, ends the line and writes the rest.
+void finish_output();
+
+}  // namespace converter
