@@ -1,0 +1,25 @@
+// Turns the braille picture into terminal output: 24-bit colour escapes and
+// UTF-8, for the cells that differ from what the terminal already shows.
+#pragma once
+
+#include <string>
+
+#include "platform/host/video/terminal/braille_cells.h"
+
+namespace host {
+
+class CellPainter {
+public:
+    // The screen has been cleared or changed: the next paint draws every cell.
+    void forget() { known_ = false; }
+    // Appends to `out` what brings the screen from the cells last painted to
+    // `cells` (CELL_ROWS x CELL_COLUMNS, row by row), with the picture's top
+    // left corner at 0-based terminal row `top`, column `left`.
+    void paint(const BrailleCell* cells, int top, int left, std::string& out);
+
+private:
+    BrailleCell painted_[CELL_ROWS * CELL_COLUMNS] = {};
+    bool known_ = false;
+};
+
+}  // namespace host

@@ -1,0 +1,119 @@
+#include "platform/host/video/terminal/terminal_session.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+namespace {
+
+constexpr char ENTER[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
+constexpr char LEAVE[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+volatile sig_atomic_t active = 0;
+volatile sig_atomic_t resumed = 0;
+bool input_is_terminal = false;
+termios saved_input;
+
+void write_all(const char* bytes, size_t count) {
+    while (count > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the terminal has gone; nothing left to tell it
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+}
+
+// TCSANOW, not TCSAFLUSH: a key typed at the picture stays for the shell.
+void take_over() {
+    if (input_is_terminal) {
+        termios raw = saved_input;
+        raw.c_lflag &= ~(ICANON | ECHO);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    write_all(ENTER, sizeof ENTER - 1);
+    active = 1;
+}
+
+void give_back() {
+    if (!active) return;
+    active = 0;
+    if (input_is_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved_input);
+    write_all(LEAVE, sizeof LEAVE - 1);
+}
+
+void on_ending_signal(int signal) {
+    int saved_errno = errno;
+    give_back();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);  // ends the process with the signal's usual status
+    errno = saved_errno;
+}
+
+void on_suspend(int) {
+    int saved_errno = errno;
+    give_back();
+    ::signal(SIGTSTP, SIG_DFL);
+    ::raise(SIGTSTP);
+    // Runs on from here when the shell continues the job.
+    ::signal(SIGTSTP, on_suspend);
+    take_over();
+    resumed = 1;
+    errno = saved_errno;
+}
+
+// A signal the shell had the program ignore stays ignored.
+void install(int signal, void (*handler)(int)) {
+    struct sigaction previous;
+    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void enter_terminal_session() {
+    if (active) return;
+    static bool registered = false;
+    if (!registered) {
+        input_is_terminal = tcgetattr(STDIN_FILENO, &saved_input) == 0;
+        std::atexit(leave_terminal_session);
+        for (int signal : ENDING_SIGNALS) install(signal, on_ending_signal);
+        install(SIGTSTP, on_suspend);
+        registered = true;
+    }
+    take_over();
+}
+
+void leave_terminal_session() { give_back(); }
+
+bool terminal_session_resumed() {
+    bool was = resumed;
+    resumed = 0;
+    return was;
+}
+
+bool terminal_size(int* columns, int* rows) {
+    winsize size;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return false;
+    *columns = size.ws_col;
+    *rows = size.ws_row;
+    return true;
+}
+
+void write_to_terminal(const char* bytes, size_t count) { write_all(bytes, count); }
+
+}  // namespace host
