@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "converter/command_tail.h"
-#include "tests/converter_run.h"
+#include "tests/converter_cases.h"
 
 namespace {
 
@@ -12,6 +12,8 @@ struct TailCase {
     bool found;
     std::string source, dest;
 };
+
+void PrintTo(const TailCase& c, std::ostream* os) { print_case_name(c.name, os); }
 
 std::string many(char c, size_t n) { return std::string(n, c); }
 
@@ -56,10 +58,7 @@ TEST_P(CommandTail, FindsTheTwoNames) {
     EXPECT_EQ(model.dest, c.dest);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, CommandTail, testing::ValuesIn(TAIL_CASES),
-                         [](const testing::TestParamInfo<TailCase>& info) {
-                             return test_name(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Tails, CommandTail, testing::ValuesIn(TAIL_CASES), CaseName());
 
 TEST(CommandTail, FailureLeavesTheNamesAlone) {
     const char* source = "kept";

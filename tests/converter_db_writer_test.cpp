@@ -1,7 +1,7 @@
 // The db line text and its 256-byte writes.
 #include <gtest/gtest.h>
 
-#include "tests/converter_run.h"
+#include "tests/converter_cases.h"
 
 namespace {
 
@@ -9,11 +9,6 @@ std::string repeat(const std::string& s, int n) {
     std::string out;
     while (n-- > 0) out += s;
     return out;
-}
-
-template <typename Case>
-std::string case_name(const testing::TestParamInfo<Case>& info) {
-    return test_name(info.param.name);
 }
 
 Bytes filled(size_t n, uint8_t value) { return Bytes(n, value); }
@@ -29,6 +24,8 @@ struct TextCase {
     Bytes source;
     std::string text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { print_case_name(c.name, os); }
 
 // Sixteen values of 100 and a comma each bring a line to 68 characters.
 const std::string SIXTEEN_HUNDREDS = " db " + repeat("100,", 16);
@@ -62,7 +59,7 @@ TEST_P(DbText, MatchesFixture) {
     EXPECT_EQ(run.console, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, DbText, testing::ValuesIn(TEXT_CASES), case_name<TextCase>);
+INSTANTIATE_TEST_SUITE_P(Fixtures, DbText, testing::ValuesIn(TEXT_CASES), CaseName());
 
 TEST(DbText, EmptySourceIsSixBytes) {
     EXPECT_EQ(run_formatter({}).files.at("out").size(), 6u);
@@ -105,6 +102,8 @@ struct WriteCase {
     std::vector<uint16_t> writes;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { print_case_name(c.name, os); }
+
 // A line of 34 zeros takes 73 bytes with its CR LF; sixteen 100s, a 10 and
 // a 200 take 76.
 const Bytes LONG_LINE = joined({filled(16, 100), {10, 200}});
@@ -128,7 +127,7 @@ TEST_P(DbWrites, BufferWrittenOnlyWhenFull) {
     EXPECT_EQ(run.text("out"), model_db_text(c.source));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, DbWrites, testing::ValuesIn(WRITE_CASES), case_name<WriteCase>);
+INSTANTIATE_TEST_SUITE_P(Sizes, DbWrites, testing::ValuesIn(WRITE_CASES), CaseName());
 
 TEST(DbWrites, AllWritesButTheLastAreFull) {
     ConverterRun run = run_formatter(sample_bytes(3000));

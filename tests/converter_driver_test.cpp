@@ -2,7 +2,7 @@
 // can fail, on the scripted backend.
 #include <gtest/gtest.h>
 
-#include "tests/converter_run.h"
+#include "tests/converter_cases.h"
 
 namespace {
 
@@ -104,6 +104,8 @@ struct FailureCase {
     size_t text_kept = WHOLE_TEXT;  // cut to this many bytes
 };
 
+void PrintTo(const FailureCase& c, std::ostream* os) { print_case_name(c.name, os); }
+
 const std::string REPORT = size_report("a.bin", 1000);
 const std::vector<std::string> NAMES = {"a.bin", "b.inc"};
 // SOURCE's whole text is 3800 bytes: writes 1 to 14 are full, 15 holds 216.
@@ -175,10 +177,7 @@ TEST_P(ConverterFailure, ReportsAndReturnsOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ConverterFailure, testing::ValuesIn(FAILURE_CASES),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
-                             return test_name(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, ConverterFailure, testing::ValuesIn(FAILURE_CASES), CaseName());
 
 TEST(ConverterFailure, WriteSizeFixtureHolds) {
     ASSERT_EQ(model_db_text(SOURCE).size(), 14 * 256 + 216u);

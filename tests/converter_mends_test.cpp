@@ -2,7 +2,7 @@
 // and return codes a script can rely on.
 #include <gtest/gtest.h>
 
-#include "tests/converter_run.h"
+#include "tests/converter_cases.h"
 
 namespace {
 
@@ -33,6 +33,8 @@ struct SameFileCase {
     std::vector<std::pair<std::string, std::string>> links;
 };
 
+void PrintTo(const SameFileCase& c, std::ostream* os) { print_case_name(c.name, os); }
+
 const SameFileCase SAME_FILE_CASES[] = {
     {"same name", "a.bin", {}},
     {"link to the source", "b.inc", {{"b.inc", "a.bin"}}},
@@ -55,10 +57,7 @@ TEST_P(SameFile, RefusedBeforeAnythingIsCreated) {
     EXPECT_EQ(run.result.return_code, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SameFile, testing::ValuesIn(SAME_FILE_CASES),
-                         [](const testing::TestParamInfo<SameFileCase>& info) {
-                             return test_name(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Names, SameFile, testing::ValuesIn(SAME_FILE_CASES), CaseName());
 
 TEST(SameFile, CopyOfTheSourceIsNotTheSource) {
     ConverterSetup setup;

@@ -1,7 +1,7 @@
 // byteloom as the DOS build links it: names from the raw command tail.
 #include <gtest/gtest.h>
 
-#include "tests/converter_run.h"
+#include "tests/converter_cases.h"
 
 namespace {
 
@@ -11,11 +11,14 @@ struct TailRunCase {
     bool converts;
 };
 
+void PrintTo(const TailRunCase& c, std::ostream* os) { print_case_name(c.name, os); }
+
 const TailRunCase TAIL_RUN_CASES[] = {
     {"spaced names", "  a.bin    b.inc  \r", true},
     {"third name ignored", "a.bin b.inc c.txt\r", true},
     {"empty tail", "\r", false},
     {"one name", "a.bin\r", false},
+    {"tail reaches the bound", "a.bin " + std::string(120, 'b') + "\r", false},
 };
 
 class TailNames : public testing::TestWithParam<TailRunCase> {};
@@ -41,9 +44,6 @@ TEST_P(TailNames, ConvertFromTheTail) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, TailNames, testing::ValuesIn(TAIL_RUN_CASES),
-                         [](const testing::TestParamInfo<TailRunCase>& info) {
-                             return test_name(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Tails, TailNames, testing::ValuesIn(TAIL_RUN_CASES), CaseName());
 
 }  // namespace
