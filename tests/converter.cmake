@@ -26,3 +26,30 @@ target_link_libraries(converter_binary_tests PRIVATE
   converter_argument_names converter_run GTest::gtest_main)
 add_dependencies(converter_binary_tests byteloom)
 gtest_discover_tests(converter_binary_tests PROPERTIES TIMEOUT 60)
+
+# The fuzz check against the models: on the seed corpus in every build, and
+# under libFuzzer where the compiler is clang (tools/fuzz-converter.sh).
+set(CONVERTER_FUZZ_CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz_corpus)
+add_executable(converter_fuzz_replay converter_fuzz.cpp converter_fuzz_replay.cpp)
+target_link_libraries(converter_fuzz_replay PRIVATE converter_argument_names converter_run)
+add_test(NAME converter_fuzz_corpus COMMAND converter_fuzz_replay ${CONVERTER_FUZZ_CORPUS})
+set_tests_properties(converter_fuzz_corpus PROPERTIES TIMEOUT 60)
+
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # Every source under test is compiled again with the fuzzer's coverage.
+  set(fuzz_sources ${CMAKE_CURRENT_LIST_DIR}/converter_fuzz.cpp)
+  foreach(target converter_core converter_argument_names platform_scripted
+                 converter_model converter_run)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
+      list(APPEND fuzz_sources ${path})
+    endforeach()
+  endforeach()
+  add_executable(converter_fuzz EXCLUDE_FROM_ALL ${fuzz_sources})
+  target_include_directories(converter_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
+  set(fuzz_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
+  target_compile_options(converter_fuzz PRIVATE ${fuzz_flags})
+  target_link_options(converter_fuzz PRIVATE ${fuzz_flags})
+endif()

@@ -11,15 +11,19 @@ std::string size_report(const std::string& name, uint64_t size) {
 namespace {
 
 const Bytes* format_source;
+const std::vector<uint16_t>* format_chunks;
 uint64_t size_to_print;
 
 void format_entry() {
     converter::reset_db_writer();
     platform::create_file("out", &converter::db_writer.dest_handle);
     converter::emit_line_prefix();
-    for (size_t at = 0; at < format_source->size(); at += 256) {
-        size_t n = std::min<size_t>(256, format_source->size() - at);
+    size_t chunk = 0;
+    for (size_t at = 0; at < format_source->size(); ++chunk) {
+        size_t n = chunk < format_chunks->size() ? (*format_chunks)[chunk] : 256;
+        n = std::min(n, format_source->size() - at);
         converter::convert_bytes(format_source->data() + at, static_cast<uint16_t>(n));
+        at += n;
     }
     converter::finish_output();
     platform::terminate(0);
@@ -73,8 +77,14 @@ ConverterRun run_converter(const ConverterSetup& setup) {
 }
 
 ConverterRun run_formatter(const Bytes& source, scripted::TransferRule write_rule) {
+    return run_formatter_in_chunks(source, {}, std::move(write_rule));
+}
+
+ConverterRun run_formatter_in_chunks(const Bytes& source, const std::vector<uint16_t>& chunks,
+                                     scripted::TransferRule write_rule) {
     scripted::reset();
     format_source = &source;
+    format_chunks = &chunks;
     scripted::Script script;
     script.write_rule = std::move(write_rule);
     return collect(scripted::run(format_entry, script));

@@ -50,6 +50,10 @@ ConverterRun run_converter(const ConverterSetup& setup);
 // The formatter as the driver uses it, on `source` in 256-byte blocks, into
 // the file "out".
 ConverterRun run_formatter(const Bytes& source, scripted::TransferRule write_rule = {});
+// The same with the blocks' sizes (0 ... 256) taken from `chunks` in turn,
+// then 256 each once they run out.
+ConverterRun run_formatter_in_chunks(const Bytes& source, const std::vector<uint16_t>& chunks,
+                                     scripted::TransferRule write_rule = {});
 
 // print_size(value) alone; the console holds what it printed.
 std::string printed_size(uint64_t value);
