@@ -7,7 +7,10 @@
 .rodata : { *(.rodata .rodata.*) }
 .data : { *(.data .data.*) }
 __image_end = .;
-.bss (NOLOAD) : {
+/* The zeroed data and the stack start on a page of their own: emulators that
+   translate code page by page drop a page's translations on every write
+   into it. Costs memory only, never file bytes. */
+.bss ALIGN(4096) (NOLOAD) : {
     __bss_start = .;
     *(.bss .bss.* COMMON)
     __bss_end = .;
