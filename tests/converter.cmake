@@ -1,5 +1,5 @@
 # byteloom: formatter, parser and driver through the scripted backend, and
-# the host binary on real files.
+# the host binary on real files. Every test is labelled "converter".
 add_library(converter_model STATIC ${CMAKE_CURRENT_LIST_DIR}/converter_model.cpp)
 target_include_directories(converter_model PUBLIC ${PROJECT_SOURCE_DIR})
 
@@ -11,12 +11,12 @@ add_executable(converter_tests
   converter_driver_test.cpp converter_mends_test.cpp)
 target_link_libraries(converter_tests PRIVATE
   converter_argument_names converter_run GTest::gtest_main)
-gtest_discover_tests(converter_tests)
+gtest_discover_tests(converter_tests PROPERTIES LABELS converter)
 
 add_executable(converter_tail_tests converter_tail_test.cpp)
 target_link_libraries(converter_tail_tests PRIVATE
   converter_tail_names converter_run GTest::gtest_main)
-gtest_discover_tests(converter_tail_tests)
+gtest_discover_tests(converter_tail_tests PROPERTIES LABELS converter)
 
 # The host binary on real files, run as a child process.
 add_executable(converter_binary_tests converter_binary_test.cpp converter_process.cpp)
@@ -25,7 +25,7 @@ target_compile_definitions(converter_binary_tests PRIVATE
 target_link_libraries(converter_binary_tests PRIVATE
   converter_argument_names converter_run GTest::gtest_main)
 add_dependencies(converter_binary_tests byteloom)
-gtest_discover_tests(converter_binary_tests PROPERTIES TIMEOUT 60)
+gtest_discover_tests(converter_binary_tests PROPERTIES TIMEOUT 60 LABELS converter)
 
 # The fuzz check against the models: on the seed corpus in every build, and
 # under libFuzzer where the compiler is clang (tools/fuzz-converter.sh).
@@ -33,7 +33,7 @@ set(CONVERTER_FUZZ_CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz_corpus)
 add_executable(converter_fuzz_replay converter_fuzz.cpp converter_fuzz_replay.cpp)
 target_link_libraries(converter_fuzz_replay PRIVATE converter_argument_names converter_run)
 add_test(NAME converter_fuzz_corpus COMMAND converter_fuzz_replay ${CONVERTER_FUZZ_CORPUS})
-set_tests_properties(converter_fuzz_corpus PROPERTIES TIMEOUT 60)
+set_tests_properties(converter_fuzz_corpus PROPERTIES TIMEOUT 60 LABELS converter)
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Every source under test is compiled again with the fuzzer's coverage.

@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libstb-dev
   xvfb x11-utils xdotool tmux
   dosbox dosbox-debug libunicorn-dev
-  xxd python3
+  xxd python3 libclang-rt-14-dev
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
