@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# byteloom on 64 MiB of random bytes, timed side by side in one run with
+# `xxd -i` on the same file and with the floor of writing byteloom's text to
+# a file in 256-byte writes (dd ibs=1M obs=256). Prints each one's median and
+# best wall time over the repetitions, then the ratios against the goals.
+# Usage: bench/convert_bench.sh [build dir (build)] [repetitions (5)]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+repetitions=${2:-5}
+byteloom="$PWD/$build/bin/byteloom"
+[ -x "$byteloom" ] || { echo "no $byteloom: build first" >&2; exit 2; }
+
+# Real files on the build's disk, not a memory file system.
+work=$(mktemp -d "$PWD/$build/convert-bench.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+head -c $((64 << 20)) /dev/urandom >source.bin
+"$byteloom" source.bin text.inc >/dev/null  # the floor writes this text
+
+# Wall seconds of one run of "$@", its output file removed first.
+timed() {
+  local output=$1
+  shift
+  rm -f "$output"
+  local start=$EPOCHREALTIME
+  "$@"
+  local end=$EPOCHREALTIME
+  echo "$start $end" | awk '{ printf "%.4f\n", $2 - $1 }'
+}
+
+run_byteloom() { "$byteloom" source.bin out.inc >/dev/null; }
+run_xxd() { xxd -i source.bin >xxd.txt; }
+run_floor() { dd if=text.inc ibs=1M obs=256 of=floor.txt status=none; }
+
+declare -a byteloom_times xxd_times floor_times
+for ((i = 0; i < repetitions; ++i)); do  # interleaved, so drift hits all three
+  byteloom_times+=("$(timed out.inc run_byteloom)")
+  xxd_times+=("$(timed xxd.txt run_xxd)")
+  floor_times+=("$(timed floor.txt run_floor)")
+done
+cmp -s out.inc text.inc || { echo "byteloom's text changed between runs" >&2; exit 1; }
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+best() { printf '%s\n' "$@" | sort -g | head -n 1; }
+
+b=$(median "${byteloom_times[@]}")
+x=$(median "${xxd_times[@]}")
+f=$(median "${floor_times[@]}")
+echo "64 MiB of random bytes, $(stat -c %s text.inc) bytes of text; wall seconds over $repetitions runs:"
+printf '  %-34s median %7.3f  best %7.3f\n' \
+  "byteloom" "$b" "$(best "${byteloom_times[@]}")" \
+  "xxd -i" "$x" "$(best "${xxd_times[@]}")" \
+  "text in 256-byte writes (dd)" "$f" "$(best "${floor_times[@]}")"
+awk -v b="$b" -v x="$x" -v f="$f" 'BEGIN {
+  printf "speed against xxd -i:             %5.2fx (goal at least 2.50x)\n", x / b
+  printf "time against the 256-byte floor:  %5.2fx (goal at most 1.25x)\n", b / f
+}'
