@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake libgtest-dev clang
-  libsdl2-dev libstb-dev
+  libsdl2-dev libstb-dev libxdamage-dev
   xvfb x11-utils xdotool tmux
   dosbox dosbox-debug libunicorn-dev
   xxd python3 libclang-rt-14-dev

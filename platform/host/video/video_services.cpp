@@ -1,6 +1,4 @@
 // Mode set, keyboard status and the retrace bit over the chosen view.
-#include <cstdlib>
-
 #include "platform/host/video/frame_memory.h"
 #include "platform/host/video/retrace_clock.h"
 #include "platform/host/video/view_choice.h"
@@ -18,11 +16,12 @@ void close_view() {
     view = nullptr;
 }
 
+// The view is closed by the mode set back to text, not at exit: when the X
+// display is lost, Xlib ends the program through exit(), and tearing the
+// window down then would wait for ever on the dead connection. The terminal
+// is given back at exit by its own session.
 void open_view_once() {
     if (view) return;
-    static bool cleanup_registered = false;
-    if (!cleanup_registered) std::atexit(close_view);  // terminate() is exit()
-    cleanup_registered = true;
     view = open_view();
     retraces.start(monotonic_now_ns());
 }

@@ -1,0 +1,46 @@
+// Starting the real programs and tools from tests, and waiting for them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+struct Launch {
+    std::vector<std::string> argv;
+    std::vector<std::string> set_environment;    // "NAME=value"
+    std::vector<std::string> unset_environment;  // "NAME"
+    int stdout_fd = -1;  // -1: the test's own
+    int stderr_fd = -1;
+};
+
+pid_t start_process(const Launch& launch);
+
+// The child's wait status once it has ended within `seconds`, else -1.
+int wait_for_exit(pid_t pid, double seconds);
+// Ends a child that is still running (SIGKILL) and reaps it.
+void stop_process(pid_t pid);
+
+// Runs argv to its end and returns what it printed on standard output.
+std::string output_of(const std::vector<std::string>& argv);
+
+// Repeats `check` every 50 ms until it holds or `seconds` have passed.
+template <typename Check>
+bool eventually(double seconds, Check check);
+
+void sleep_seconds(double seconds);
+double monotonic_seconds();
+
+template <typename Check>
+bool eventually(double seconds, Check check) {
+    double end = monotonic_seconds() + seconds;
+    for (;;) {
+        if (check()) return true;
+        if (monotonic_seconds() > end) return false;
+        sleep_seconds(0.05);
+    }
+}
+
+}  // namespace test_support

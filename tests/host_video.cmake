@@ -1,0 +1,30 @@
+# The host screen: its pieces on their own, then scrloop itself in a virtual
+# X server (label "window") and in tmux (label "terminal").
+add_executable(host_video_tests
+  host_picture_layout_test.cpp host_braille_test.cpp host_retrace_clock_test.cpp
+  host_window_keys_test.cpp)
+target_include_directories(host_video_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(host_video_tests PRIVATE platform_host_video GTest::gtest_main)
+gtest_discover_tests(host_video_tests PROPERTIES TIMEOUT 60)
+
+add_library(child_process STATIC child_process.cpp)
+target_include_directories(child_process PUBLIC ${PROJECT_SOURCE_DIR})
+
+find_package(X11 REQUIRED)
+if(NOT X11_Xdamage_FOUND)
+  message(FATAL_ERROR "the window tests and bench need the X damage extension's headers")
+endif()
+add_library(x11_probe STATIC x11_probe.cpp)
+target_link_libraries(x11_probe PUBLIC child_process X11::X11 X11::Xdamage)
+
+add_executable(host_window_tests host_window_test.cpp)
+target_link_libraries(host_window_tests PRIVATE x11_probe GTest::gtest_main)
+target_compile_definitions(host_window_tests PRIVATE SCRLOOP_PATH="$<TARGET_FILE:scrloop>")
+add_dependencies(host_window_tests scrloop)
+gtest_discover_tests(host_window_tests PROPERTIES LABELS window TIMEOUT 120)
+
+add_executable(host_terminal_tests host_terminal_test.cpp)
+target_link_libraries(host_terminal_tests PRIVATE child_process GTest::gtest_main)
+target_compile_definitions(host_terminal_tests PRIVATE SCRLOOP_PATH="$<TARGET_FILE:scrloop>")
+add_dependencies(host_terminal_tests scrloop)
+gtest_discover_tests(host_terminal_tests PROPERTIES LABELS terminal TIMEOUT 120)
