@@ -1,6 +1,7 @@
 #include "tests/child_process.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,6 +18,8 @@ pid_t start_process(const Launch& launch) {
     argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid != 0) return pid;
+    // A test killed at its timeout takes its X server and program with it.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     for (const std::string& name : launch.unset_environment) unsetenv(name.c_str());
     for (const std::string& pair : launch.set_environment) putenv(const_cast<char*>(pair.c_str()));
     if (launch.stdout_fd >= 0) dup2(launch.stdout_fd, STDOUT_FILENO);

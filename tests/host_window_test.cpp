@@ -1,8 +1,9 @@
 // scrloop's window on a virtual X server through SDL's x11 driver: the band
 // lights up in the 4:3 picture, follows a resize, and the program ends with
-// return code 0 and its window gone on a key or on a close, but not on a
-// modifier alone or Alt+Enter; and it ends when the display is lost.
+// return code 0 and its window gone on a key, a close, SIGTERM or SIGINT, but
+// not on a modifier alone or Alt+Enter; and it ends when the display is lost.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <string>
@@ -63,7 +64,11 @@ protected:
         ASSERT_TRUE(x_.start(1600, 1200)) << "Xvfb did not start";
         display_ = x_.connection();
         scrloop_ = test_support::start_process(
-            {{SCRLOOP_PATH}, {"SDL_VIDEODRIVER=x11"}, {"WAYLAND_DISPLAY"}, -1, -1});
+            {{SCRLOOP_PATH},
+             {"SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=suppressions=" SDL_LEAKS_SUPPRESSIONS},
+             {"WAYLAND_DISPLAY"},
+             -1,
+             -1});
         ASSERT_TRUE(eventually(START_SECONDS, [&] {
             window_ = test_support::window_of_process(display_, scrloop_);
             return window_ != 0;
@@ -153,11 +158,31 @@ TEST_F(HostWindow, ModifiersAloneAndAltEnterAreNoKeystrokes) {
     expect_return_code_zero_and_no_window();
 }
 
-TEST_F(HostWindow, ClosingTheWindowEndsTheProgramLikeAKey) {
+// The window manager's close button, and the signals SDL turns into the
+// same request to quit.
+struct CloseCase {
+    const char* name;
+    int signal;  // 0: a close request to the window
+};
+
+class HostWindowClosed : public HostWindow, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(HostWindowClosed, EndsTheProgramLikeAKey) {
     expect_band_lit_in({0, 0, 1280, 960});
-    test_support::request_close(display_, window_);
+    if (GetParam().signal)
+        kill(scrloop_, GetParam().signal);
+    else
+        test_support::request_close(display_, window_);
     expect_return_code_zero_and_no_window();
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, HostWindowClosed,
+                         ::testing::Values(CloseCase{"CloseButton", 0},
+                                           CloseCase{"Sigterm", SIGTERM},
+                                           CloseCase{"Sigint", SIGINT}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // Xlib ends the program when its display goes; it must not hang on the way.
 TEST_F(HostWindow, EndsWhenTheDisplayIsLost) {

@@ -72,7 +72,8 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 void VirtualDisplay::kill_server() {
-    connection_ = nullptr;  // closing it now would end this process
+    XCloseDisplay(connection_);  // afterwards it could only fail
+    connection_ = nullptr;
     stop_process(server_);
     server_ = -1;
 }

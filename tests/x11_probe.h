@@ -22,7 +22,7 @@ public:
     ~VirtualDisplay();
 
     bool start(int width, int height);
-    // Kills the server, as a crash would; the connection is dropped unused.
+    // Closes the connection and kills the server, as a crash would.
     void kill_server();
     Display* connection() const { return connection_; }
     pid_t server() const { return server_; }
