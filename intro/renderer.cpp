@@ -8,16 +8,17 @@ namespace {
 
 constexpr uint16_t SPAN = platform::SCREEN_WIDTH - 1;  // 319 pixels moved
 
+constexpr uint16_t ROW_STRIDE = 2 * platform::SCREEN_WIDTH;  // a blank row between
+
 uint16_t row_offset(uint16_t first_row, uint8_t glyph_row) {
     return (first_row + 2 * glyph_row) * platform::SCREEN_WIDTH;
 }
 
-// Pixels 1 ... 319 of a band row go to pixels 0 ... 318 of `first_row`'s row.
+// For each glyph row k in turn, pixels 1 ... 319 of band row k go to pixels
+// 0 ... 318 of row k of the band or title line that starts at `first_row`.
 void copy_band_rows_left(uint16_t first_row) {
-    for (uint8_t k = 0; k < GLYPH_ROWS; ++k) {
-        platform::frame_copy_forward(row_offset(first_row, k),
-                                     row_offset(BAND_FIRST_ROW, k) + 1, SPAN);
-    }
+    platform::frame_copy_rows_forward(row_offset(first_row, 0), row_offset(BAND_FIRST_ROW, 0) + 1,
+                                      SPAN, GLYPH_ROWS, ROW_STRIDE);
 }
 
 }  // namespace

@@ -30,8 +30,12 @@ constexpr uint16_t FRAME_BYTES = 64000;
 
 void frame_write(uint16_t offset, uint8_t index);
 uint8_t frame_read(uint16_t offset);
-// Copies byte by byte in increasing offsets, reading video memory back.
-void frame_copy_forward(uint16_t dest, uint16_t source, uint16_t count);
+// Copies `rows` spans of `count` bytes, the next span of each `stride` bytes
+// further on; every span byte by byte in increasing offsets, reading video
+// memory back. One call for all of the band's rows keeps the real-mode frame
+// step short.
+void frame_copy_rows_forward(uint16_t dest, uint16_t source, uint16_t count, uint8_t rows,
+                             uint16_t stride);
 void frame_fill(uint16_t offset, uint8_t index, uint16_t count);
 
 // --- Console (INT 21h, AH = 02h and 09h) -----------------------------------

@@ -130,9 +130,11 @@ void frame_write(uint16_t offset, uint8_t index) {
 
 uint8_t frame_read(uint16_t offset) { return the_machine.display.pixels[offset]; }
 
-void frame_copy_forward(uint16_t dest, uint16_t source, uint16_t count) {
+void frame_copy_rows_forward(uint16_t dest, uint16_t source, uint16_t count, uint8_t rows,
+                             uint16_t stride) {
     uint8_t* p = the_machine.display.pixels;
-    for (uint16_t i = 0; i < count; ++i) p[dest + i] = p[source + i];
+    for (; rows != 0; --rows, dest += stride, source += stride)
+        for (uint16_t i = 0; i < count; ++i) p[dest + i] = p[source + i];
 }
 
 void frame_fill(uint16_t offset, uint8_t index, uint16_t count) {

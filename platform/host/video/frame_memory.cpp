@@ -25,8 +25,10 @@ uint8_t frame_read(uint16_t offset) { return host::frame[offset]; }
 
 // Not memmove: an overlapping copy to a higher offset must repeat the bytes
 // it has just written, as the byte loop on the real card does.
-void frame_copy_forward(uint16_t dest, uint16_t source, uint16_t count) {
-    for (uint16_t i = 0; i < count; ++i) host::frame[dest + i] = host::frame[source + i];
+void frame_copy_rows_forward(uint16_t dest, uint16_t source, uint16_t count, uint8_t rows,
+                             uint16_t stride) {
+    for (; rows != 0; --rows, dest += stride, source += stride)
+        for (uint16_t i = 0; i < count; ++i) host::frame[dest + i] = host::frame[source + i];
 }
 
 void frame_fill(uint16_t offset, uint8_t index, uint16_t count) {
