@@ -1,6 +1,7 @@
-// scrloop's terminal view in a detached tmux session with no display: the
-// band in braille cells, the message for a terminal too small, and on a key
-// (left unread for the shell), Ctrl+C or SIGTERM the terminal given back.
+// scrloop's (and scronce's) terminal view in a detached tmux session with no
+// display: the band in braille cells, the message for a terminal too small,
+// and on a key (left unread for the shell), Ctrl+C or SIGTERM the terminal
+// given back.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -105,14 +106,15 @@ std::string lit_outside_band_and_titles(const std::string& screen) {
     return "";
 }
 
-// Remembers the terminal's modes, runs scrloop without a display, and then
-// tells how it ended and which key the shell reads next.
-std::string script() {
-    return std::string("trap 'echo interrupted' INT; modes=$(stty -g); echo shell-before; "
-                       "env -u DISPLAY -u WAYLAND_DISPLAY ") +
-           SCRLOOP_PATH +
+// Remembers the terminal's modes, runs `command` (scrloop by default)
+// without a display, and then tells how it ended and which key the shell
+// reads next.
+std::string script(const std::string& command = SCRLOOP_PATH) {
+    return "trap 'echo interrupted' INT; modes=$(stty -g); echo shell-before; "
+           "env -u DISPLAY -u WAYLAND_DISPLAY " +
+           command +
            "; code=$?; [ \"$(stty -g)\" = \"$modes\" ] && echo terminal-modes-restored; "
-           "echo scrloop-exit:$code; read -r -s -n 1 -t 60 key; echo got:$key; exec sleep 600";
+           "echo exit-code:$code; read -r -s -n 1 -t 60 key; echo got:$key; exec sleep 600";
 }
 
 // scrloop is the pane shell's only child.
@@ -128,6 +130,7 @@ enum class Ending { KEY, CONTROL_C, SIGTERM_SIGNAL };
 
 struct EndingCase {
     const char* name;
+    std::string command;  // the program with any arguments, for bash
     Ending ending;
     const char* exit_line;
     const char* key_read_after;  // by the shell once scrloop has gone
@@ -142,7 +145,7 @@ protected:
 
 TEST_P(TerminalView, ShowsTheBandAndGivesTheTerminalBack) {
     const EndingCase& c = GetParam();
-    tmux_.start(170, 55, script());
+    tmux_.start(170, 55, script(c.command));
     ASSERT_TRUE(eventually(WAIT_SECONDS, [&] { return band_lit(tmux_.screen()); }))
         << "no lit band cells:\n" << tmux_.screen();
     std::string screen = tmux_.screen();
@@ -181,9 +184,14 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, TerminalView,
     ::testing::Values(
         // The key stays in the terminal's input for the shell to read.
-        EndingCase{"KeyIsLeftForTheShell", Ending::KEY, "scrloop-exit:0", "x"},
-        EndingCase{"ControlC", Ending::CONTROL_C, "scrloop-exit:130", "z"},
-        EndingCase{"Sigterm", Ending::SIGTERM_SIGNAL, "scrloop-exit:143", "z"}),
+        EndingCase{"KeyIsLeftForTheShell", SCRLOOP_PATH, Ending::KEY, "exit-code:0", "x"},
+        EndingCase{"ControlC", SCRLOOP_PATH, Ending::CONTROL_C, "exit-code:130", "z"},
+        EndingCase{"Sigterm", SCRLOOP_PATH, Ending::SIGTERM_SIGNAL, "exit-code:143", "z"},
+        // Neither program takes a command line: what is given is ignored.
+        EndingCase{"ArgumentsAreIgnored", SCRLOOP_PATH " --once /? 1", Ending::KEY,
+                   "exit-code:0", "x"},
+        EndingCase{"ScronceWithArguments", SCRONCE_PATH " -h extra", Ending::KEY,
+                   "exit-code:0", "x"}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 TEST(TerminalViewSize, TooSmallSaysSoThenShowsThePictureOnceItFits) {
@@ -200,7 +208,7 @@ TEST(TerminalViewSize, TooSmallSaysSoThenShowsThePictureOnceItFits) {
     EXPECT_EQ(tmux.screen().find("needs a terminal"), std::string::npos);
     tmux.send_keys("x");
     EXPECT_TRUE(eventually(WAIT_SECONDS, [&] {
-        return tmux.screen().find("scrloop-exit:0") != std::string::npos;
+        return tmux.screen().find("exit-code:0") != std::string::npos;
     })) << tmux.screen();
 }
 

@@ -26,8 +26,9 @@ gtest_discover_tests(host_window_tests PROPERTIES LABELS window TIMEOUT 120)
 
 add_executable(host_terminal_tests host_terminal_test.cpp)
 target_link_libraries(host_terminal_tests PRIVATE child_process GTest::gtest_main)
-target_compile_definitions(host_terminal_tests PRIVATE SCRLOOP_PATH="$<TARGET_FILE:scrloop>")
-add_dependencies(host_terminal_tests scrloop)
+target_compile_definitions(host_terminal_tests PRIVATE SCRLOOP_PATH="$<TARGET_FILE:scrloop>"
+  SCRONCE_PATH="$<TARGET_FILE:scronce>")
+add_dependencies(host_terminal_tests scrloop scronce)
 gtest_discover_tests(host_terminal_tests PROPERTIES LABELS terminal TIMEOUT 120)
 
 # The window benchmark's frame and CPU counter (bench/window_bench.sh).
