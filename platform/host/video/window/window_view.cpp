@@ -47,14 +47,19 @@ private:
     uint8_t shown_[platform::FRAME_BYTES] = {};
 };
 
-// After a resize or a fullscreen switch the window surface is new.
+// After a resize or a fullscreen switch the window surface is new. The
+// canvas takes the window's own 32-bit format and no blending, so copying
+// it is a plain copy of rows; an alpha canvas cost a blend per pixel.
 bool WindowView::refresh_canvas() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
     if (canvas_) SDL_FreeSurface(canvas_);
-    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
-                                             SDL_PIXELFORMAT_ARGB8888);
+    Uint32 format = surface->format->BytesPerPixel == 4
+                        ? surface->format->format
+                        : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, format);
     if (!canvas_) return false;
+    SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
     for (int i = 0; i < 256; ++i) {
         Rgb c = vga_default_colour(static_cast<uint8_t>(i));
         colours_[i] = SDL_MapRGB(canvas_->format, c.r, c.g, c.b);
