@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/services.h"
 
@@ -35,6 +36,40 @@ bool move_all(Call call, uint16_t count, uint16_t* done) {
     return true;
 }
 
+// The program reads its source in 256-byte blocks, as DOS programs do; one
+// read of the system serves many of them.
+struct ReadAhead {
+    int fd = -1;
+    uint8_t data[1 << 16];
+    size_t at = 0, end = 0;
+};
+ReadAhead ahead;
+
+void forget_read_ahead(int fd) {
+    if (ahead.fd == fd) ahead.fd = -1;
+}
+
+// Bytes read ahead but not taken go back to their file before another
+// file's are read.
+void give_back_read_ahead() {
+    if (ahead.fd >= 0 && ahead.at != ahead.end)
+        ::lseek(ahead.fd, -static_cast<off_t>(ahead.end - ahead.at), SEEK_CUR);
+    ahead.fd = -1;
+}
+
+// False on failure; 0 bytes at the end of the file.
+bool refill(int fd) {
+    if (ahead.fd != fd) give_back_read_ahead();
+    ssize_t n;
+    do n = ::read(fd, ahead.data, sizeof ahead.data);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    ahead.fd = fd;
+    ahead.at = 0;
+    ahead.end = static_cast<size_t>(n);
+    return true;
+}
+
 }  // namespace
 
 bool create_file(const char* name, FileHandle* handle) {
@@ -60,15 +95,31 @@ bool names_open_file(const char* name, FileHandle handle) {
 }
 
 FileSize seek_to_end(FileHandle handle) {
+    forget_read_ahead(handle);
     off_t end = ::lseek(handle, 0, SEEK_END);
     return end < 0 ? 0 : static_cast<FileSize>(end);
 }
 
-void seek_to_start(FileHandle handle) { ::lseek(handle, 0, SEEK_SET); }
+void seek_to_start(FileHandle handle) {
+    forget_read_ahead(handle);
+    ::lseek(handle, 0, SEEK_SET);
+}
 
 bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count, uint16_t* done) {
-    return move_all([&](uint16_t at, uint16_t n) { return ::read(handle, buffer + at, n); },
-                    count, done);
+    uint16_t moved = 0;
+    while (moved < count) {
+        if (ahead.fd != handle || ahead.at == ahead.end) {
+            if (!refill(handle)) return false;
+            if (ahead.end == 0) break;
+        }
+        size_t n = ahead.end - ahead.at;
+        if (n > static_cast<size_t>(count - moved)) n = count - moved;
+        std::memcpy(buffer + moved, ahead.data + ahead.at, n);
+        ahead.at += n;
+        moved += static_cast<uint16_t>(n);
+    }
+    *done = moved;
+    return true;
 }
 
 bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count, uint16_t* done) {
@@ -76,6 +127,9 @@ bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count, uint16_
                     count, done);
 }
 
-void close_file(FileHandle handle) { ::close(handle); }
+void close_file(FileHandle handle) {
+    forget_read_ahead(handle);
+    ::close(handle);
+}
 
 }  // namespace platform
