@@ -63,17 +63,6 @@ void emit_value(uint8_t value) {
     emit_char(static_cast<char>('0' + value));
 }
 
-void convert_bytes(const uint8_t* buffer, uint16_t n) {
-    for (uint16_t i = 0; i < n; ++i) {
-        if (db_writer.line_length == 0) emit_line_prefix();
-        emit_value(buffer[i]);
-        if (db_writer.line_length >= LINE_FULL)
-            emit_line_break();
-        else
-            emit_char(',');
-    }
-}
-
 void finish_output() {
     uint16_t count = db_writer.out_count;
     if (count != 0 && db_writer.out_buffer[count - 1] == ',') db_writer.out_count = count - 1;

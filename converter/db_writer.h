@@ -11,9 +11,14 @@ namespace converter {
 constexpr uint16_t OUT_BUFFER_SIZE = 256;
 // A line ends after the value that brings it to this many characters.
 constexpr uint8_t LINE_FULL = 71;
+// The most one source byte adds: a line prefix, three digits, a line break.
+constexpr uint8_t MOST_PER_BYTE = 9;
 
 struct DbWriter {
-    uint8_t out_buffer[OUT_BUFFER_SIZE];  // text not yet written
+    // Text not yet written. convert_bytes puts a byte's whole text in at
+    // once and may run past the 256 bytes; what ran over moves to the front
+    // once the full buffer is written.
+    uint8_t out_buffer[OUT_BUFFER_SIZE + MOST_PER_BYTE];
     uint16_t out_count;                   // bytes held, 0 ... 256
     uint8_t line_length;                  // characters since the last line break
     bool digit_shown;                     // a non-zero digit of this value is out

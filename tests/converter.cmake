@@ -8,7 +8,7 @@ target_link_libraries(converter_run PUBLIC converter_core converter_model platfo
 
 add_executable(converter_tests
   converter_db_writer_test.cpp converter_command_tail_test.cpp
-  converter_driver_test.cpp converter_mends_test.cpp)
+  converter_driver_test.cpp converter_mends_test.cpp converter_digit_lanes_test.cpp)
 target_link_libraries(converter_tests PRIVATE
   converter_argument_names converter_run GTest::gtest_main)
 gtest_discover_tests(converter_tests PROPERTIES LABELS converter)

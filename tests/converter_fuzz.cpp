@@ -11,11 +11,12 @@
 
 namespace {
 
-[[noreturn]] void report_mismatch(const char* what, const std::string& got, const std::string& want) {
-    std::fprintf(stderr, "%s\n got: %zu bytes\nwant: %zu bytes\n", what, got.size(), want.size());
+void expect_text(const std::string& got, const std::string& want, const char* what) {
+    if (got == want) return;
     size_t at = 0;
     while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
-    std::fprintf(stderr, "first difference at byte %zu\n", at);
+    std::fprintf(stderr, "%s: got %zu bytes, want %zu, first difference at byte %zu\n", what,
+                 got.size(), want.size(), at);
     std::abort();
 }
 
@@ -46,19 +47,20 @@ void check_formatter(const Bytes& input) {
         failing_write ? fail_at(failing_write) : scripted::TransferRule{});
 
     if (failing_write == 0 || static_cast<size_t>(failing_write) > writes) {
-        if (run.text("out") != text) report_mismatch("text differs from the model", run.text("out"), text);
+        expect_text(run.text("out"), text, "text against the model");
         expect(run.console.empty(), "console not empty");
+        expect(run.result.return_code == 0, "return code of a whole run");
         expect(run.write_sizes.size() == writes, "count of writes");
         for (size_t i = 0; i + 1 < writes; ++i)
             expect(run.write_sizes[i] == 256, "a write before the last is not 256 bytes");
         expect(run.write_sizes.back() == text.size() - 256 * (writes - 1), "last write's size");
     } else {
         std::string kept = text.substr(0, 256 * (failing_write - 1));
-        if (run.text("out") != kept) report_mismatch("text kept after a failed write", run.text("out"), kept);
-        if (run.console != WRITE_ERROR_TEXT)
-            report_mismatch("console after a failed write", run.console, WRITE_ERROR_TEXT);
+        expect_text(run.text("out"), kept, "text kept after a failed write");
+        expect_text(run.console, WRITE_ERROR_TEXT, "console after a failed write");
         expect(run.result.return_code == 1, "return code after a failed write");
-        expect(run.write_sizes.size() == static_cast<size_t>(failing_write), "writes after a failure");
+        expect(run.write_sizes.size() == static_cast<size_t>(failing_write),
+               "writes after a failure");
     }
 }
 
@@ -79,8 +81,8 @@ void check_parser(const Bytes& input) {
         return;
     }
     auto seen = [](const std::string& name) { return name.substr(0, name.find('\0')); };
-    if (source != seen(model.source)) report_mismatch("source name", source, seen(model.source));
-    if (dest != seen(model.dest)) report_mismatch("destination name", dest, seen(model.dest));
+    expect_text(source, seen(model.source), "source name");
+    expect_text(dest, seen(model.dest), "destination name");
 }
 
 }  // namespace
