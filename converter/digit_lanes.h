@@ -47,7 +47,6 @@ inline LaneDigits split_digits(Lanes values) {
     subtract_where_fits(&values, &d.hundreds, 100);
     subtract_where_fits(&values, &d.hundreds, 100);
     // Below 100 now.
-#pragma GCC unroll 9
     for (uint8_t step = 0; step < 9; ++step) subtract_where_fits_below_128(&values, &d.tens, 10);
     d.units = values;
     return d;
