@@ -18,11 +18,13 @@ cd "$work"
 head -c $((64 << 20)) /dev/urandom >source.bin
 "$byteloom" source.bin text.inc >/dev/null  # the floor writes this text
 
-# Wall seconds of one run of "$@", its output file removed first.
+# Wall seconds of one run of "$@", its output file removed first and the
+# earlier runs' text flushed to disk, so that no run pays for another's.
 timed() {
   local output=$1
   shift
   rm -f "$output"
+  sync
   local start=$EPOCHREALTIME
   "$@"
   local end=$EPOCHREALTIME

@@ -51,19 +51,6 @@ Word take_word(const uint8_t** from, const uint8_t* end) {
     return {p.out + 4, 4};
 }
 
-// Every digit is stored, but the place moves on only past those shown; the
-// comma after the value is stored too.
-[[gnu::always_inline]] inline Putting put_value_and_comma(Putting p, uint8_t hundreds,
-                                                          uint8_t tens, uint8_t units) {
-    uint8_t tens_at = hundreds != 0;
-    uint8_t units_at = static_cast<uint8_t>(tens_at + ((hundreds | tens) != 0));
-    p.out[0] = static_cast<uint8_t>('0' + hundreds);
-    p.out[tens_at] = static_cast<uint8_t>('0' + tens);
-    p.out[units_at] = static_cast<uint8_t>('0' + units);
-    p.out[units_at + 1] = ',';
-    return {p.out + units_at + 2, static_cast<uint8_t>(p.line_length + units_at + 2)};
-}
-
 // A value that brought the line to LINE_FULL or more ends it: CR LF in
 // place of its comma.
 [[gnu::always_inline]] inline Putting end_full_line(Putting p) {
@@ -82,18 +69,46 @@ Putting carry_over(Putting p) {
     return {out, p.line_length};
 }
 
+// A word's digits as characters, and where in each byte's text its tens
+// and units go: after the digits shown before them. Found for all lanes at
+// once.
+struct WordText {
+    Lanes hundreds, tens, units, tens_at, units_at;
+};
+
+// 1 in each lane that is not 0. Digit lanes hold at most 11, even or'ed
+// together, so adding 7Fh cannot carry out of them.
+Lanes nonzero_lanes(Lanes small_lanes) {
+    return ((small_lanes + in_every_lane(0x7F)) & LANE_HIGH_BITS) >> 7;
+}
+
+WordText word_text(const LaneDigits& d) {
+    Lanes tens_at = nonzero_lanes(d.hundreds);
+    return {d.hundreds + in_every_lane('0'), d.tens + in_every_lane('0'),
+            d.units + in_every_lane('0'), tens_at, tens_at + nonzero_lanes(d.hundreds | d.tens)};
+}
+
+// Every digit is stored, but the place moves on only past those shown; the
+// comma after the value is stored too.
 Putting put_word(Putting p, Word word) {
     uint8_t* const full = db_writer.out_buffer + OUT_BUFFER_SIZE;
-    LaneDigits& d = word.digits;
+    WordText text = word_text(word.digits);
     for (; word.count != 0; --word.count) {
         if (p.line_length == 0) p = put_line_prefix(p);
-        p = put_value_and_comma(p, static_cast<uint8_t>(d.hundreds), static_cast<uint8_t>(d.tens),
-                                static_cast<uint8_t>(d.units));
-        p = end_full_line(p);
+        uint8_t tens_at = static_cast<uint8_t>(text.tens_at);
+        uint8_t units_at = static_cast<uint8_t>(text.units_at);
+        uint8_t length = static_cast<uint8_t>(units_at + 2);
+        p.out[0] = static_cast<uint8_t>(text.hundreds);
+        p.out[tens_at] = static_cast<uint8_t>(text.tens);
+        p.out[units_at] = static_cast<uint8_t>(text.units);
+        p.out[units_at + 1] = ',';
+        p = end_full_line({p.out + length, static_cast<uint8_t>(p.line_length + length)});
         if (p.out > full) p = carry_over(p);
-        d.hundreds >>= 8;
-        d.tens >>= 8;
-        d.units >>= 8;
+        text.hundreds >>= 8;
+        text.tens >>= 8;
+        text.units >>= 8;
+        text.tens_at >>= 8;
+        text.units_at >>= 8;
     }
     return p;
 }
