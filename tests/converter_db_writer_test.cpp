@@ -1,6 +1,7 @@
 // The db line text and its 256-byte writes.
 #include <gtest/gtest.h>
 
+#include "converter/db_writer.h"
 #include "tests/converter_cases.h"
 
 namespace {
@@ -69,6 +70,17 @@ TEST(DbText, EveryValueInDecimal) {
     Bytes all(256);
     for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
     EXPECT_EQ(run_formatter(all).text("out"), model_db_text(all));
+}
+
+// The one-value step on its own, as the DbWriter's interface offers it.
+TEST(DbText, EmitValueWritesDecimalWithoutLeadingZeros) {
+    for (int v = 0; v < 256; ++v) {
+        converter::reset_db_writer();
+        converter::emit_value(static_cast<uint8_t>(v));
+        const converter::DbWriter& w = converter::db_writer;
+        EXPECT_EQ(std::string(w.out_buffer, w.out_buffer + w.out_count), std::to_string(v));
+        EXPECT_EQ(w.line_length, w.out_count) << v;
+    }
 }
 
 TEST(DbText, LongSourcesMatchModel) {
