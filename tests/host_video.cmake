@@ -5,7 +5,7 @@ add_executable(host_video_tests
   host_window_keys_test.cpp)
 target_include_directories(host_video_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(host_video_tests PRIVATE platform_host_video GTest::gtest_main)
-gtest_discover_tests(host_video_tests PROPERTIES TIMEOUT 60)
+gtest_discover_tests(host_video_tests PROPERTIES TIMEOUT 60 LABELS screen)
 
 add_library(child_process STATIC child_process.cpp)
 target_include_directories(child_process PUBLIC ${PROJECT_SOURCE_DIR})
