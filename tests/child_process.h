@@ -26,6 +26,18 @@ void stop_process(pid_t pid);
 // Runs argv to its end and returns what it printed on standard output.
 std::string output_of(const std::vector<std::string>& argv);
 
+struct ProcessResult {
+    int exit_status = -1;  // -1 when it did not exit by itself
+    bool timed_out = false;
+    std::string out;       // standard output
+    std::string err;       // standard error
+};
+
+// Runs `command` (command[0] a path) to its end in `directory`, standard
+// input /dev/null, collecting both outputs; killed after `timeout_seconds`.
+ProcessResult run_process(const std::vector<std::string>& command, const std::string& directory,
+                          int timeout_seconds = 30);
+
 // Repeats `check` every 50 ms until it holds or `seconds` have passed.
 template <typename Check>
 bool eventually(double seconds, Check check);

@@ -26,11 +26,12 @@ target_link_libraries(converter_tail_tests PRIVATE
 gtest_discover_tests(converter_tail_tests PROPERTIES LABELS converter)
 
 # The host binary on real files, run as a child process.
-add_executable(converter_binary_tests converter_binary_test.cpp converter_process.cpp)
+add_executable(converter_binary_tests converter_binary_test.cpp)
 target_compile_definitions(converter_binary_tests PRIVATE
   BYTELOOM_PATH="$<TARGET_FILE:byteloom>")
 target_link_libraries(converter_binary_tests PRIVATE
-  converter_argument_names converter_word_formatter converter_run GTest::gtest_main)
+  converter_argument_names converter_word_formatter converter_run child_process
+  GTest::gtest_main)
 add_dependencies(converter_binary_tests byteloom)
 gtest_discover_tests(converter_binary_tests PROPERTIES TIMEOUT 60 LABELS converter)
 

@@ -10,11 +10,13 @@
 #include <iterator>
 
 #include "tests/converter_cases.h"
-#include "tests/converter_process.h"
+#include "tests/child_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ProcessResult;
+using test_support::run_process;
 
 class Byteloom : public testing::Test {
 protected:
