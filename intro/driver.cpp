@@ -29,19 +29,25 @@ void restart_from_black() {
 }  // namespace
 
 void intro_main(EndPolicy policy) {
+    intro_start();
+    for (;;) intro_frame(policy);
+}
+
+void intro_start() {
     platform::set_video_mode(platform::MODE_GRAPHICS_320X200);
     reset_scroll_state();
-    for (;;) {
-        wait_for_retrace_start();
-        if (frame_step() == STEP_END_OF_MESSAGE) {
-            if (policy == ONCE) leave();
-            restart_from_black();
-            continue;  // no key check and no wait for the end of retrace
-        }
-        // The keystroke stays in the buffer for whatever runs next.
-        if (platform::keystroke_waiting()) leave();
-        wait_for_retrace_end();
+}
+
+void intro_frame(EndPolicy policy) {
+    wait_for_retrace_start();
+    if (frame_step() == STEP_END_OF_MESSAGE) {
+        if (policy == ONCE) leave();
+        restart_from_black();
+        return;  // no key check and no wait for the end of retrace
     }
+    // The keystroke stays in the buffer for whatever runs next.
+    if (platform::keystroke_waiting()) leave();
+    wait_for_retrace_end();
 }
 
 void leave() {

@@ -11,7 +11,12 @@ enum EndPolicy : uint8_t {
     ONCE,  // return to DOS at the end of the message
 };
 
+// Start-up, then frames for ever.
 [[noreturn]] void intro_main(EndPolicy policy);
+// The same two pieces on their own, for a backend that cannot wait in a loop
+// and calls the frame once per retrace instead.
+void intro_start();
+void intro_frame(EndPolicy policy);
 [[noreturn]] void leave();
 
 }  // namespace intro

@@ -2,3 +2,5 @@
 #include "platform/services.h"
 
 void platform::program_main() { intro::intro_main(intro::ONCE); }
+void platform::program_start() { intro::intro_start(); }
+void platform::program_frame() { intro::intro_frame(intro::ONCE); }

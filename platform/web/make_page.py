@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Puts a program's WebAssembly, the VGA palette and the scroller's message
+into the page template, as base64 blocks, to make one self-contained page.
+
+    make_page.py TEMPLATE PROGRAM.wasm PALETTE.bin MESSAGE_SYMBOL TITLE DESCRIPTION OUT.html
+
+The message is taken out of the program's data (its bytes there become
+zeros) and given its own block, which the page copies back into the
+program's memory at start-up: the one copy of the message in the page.
+MESSAGE_SYMBOL is the exported global that holds the message's address.
+"""
+
+import base64
+import html
+import sys
+
+MESSAGE_LENGTH = 1334
+SECTION_GLOBAL, SECTION_EXPORT, SECTION_DATA = 6, 7, 11
+EXPORT_GLOBAL = 3
+I32_CONST, END = 0x41, 0x0B
+
+
+class Reader:
+    def __init__(self, data, at=0):
+        self.data, self.at = data, at
+
+    def byte(self):
+        self.at += 1
+        return self.data[self.at - 1]
+
+    def unsigned(self):
+        value = shift = 0
+        while True:
+            b = self.byte()
+            value |= (b & 0x7F) << shift
+            shift += 7
+            if b < 0x80:
+                return value
+
+    def signed(self):
+        value = shift = 0
+        while True:
+            b = self.byte()
+            value |= (b & 0x7F) << shift
+            shift += 7
+            if b < 0x80:
+                return value - (1 << shift) if b & 0x40 else value
+
+    def name(self):
+        n = self.unsigned()
+        self.at += n
+        return self.data[self.at - n:self.at].decode()
+
+    def i32_constant(self):
+        if self.byte() != I32_CONST:
+            sys.exit("make_page: expected an i32.const expression")
+        value = self.signed()
+        if self.byte() != END:
+            sys.exit("make_page: expected a one-instruction expression")
+        return value
+
+
+def sections(wasm):
+    """(id, start of contents, end) for each section."""
+    r = Reader(wasm, 8)
+    while r.at < len(wasm):
+        kind = r.byte()
+        size = r.unsigned()
+        yield kind, r.at, r.at + size
+        r.at += size
+
+
+def exported_global(wasm, name):
+    for kind, start, _ in sections(wasm):
+        if kind == SECTION_EXPORT:
+            r = Reader(wasm, start)
+            for _ in range(r.unsigned()):
+                export_name, export_kind, index = r.name(), r.byte(), r.unsigned()
+                if export_name == name and export_kind == EXPORT_GLOBAL:
+                    return index
+    sys.exit(f"make_page: no exported global {name}")
+
+
+def global_value(wasm, index):
+    for kind, start, _ in sections(wasm):
+        if kind == SECTION_GLOBAL:
+            r = Reader(wasm, start)
+            for i in range(r.unsigned()):
+                r.byte(), r.byte()  # value type, mutability
+                value = r.i32_constant()
+                if i == index:
+                    return value
+    sys.exit(f"make_page: no global {index}")
+
+
+def data_offset(wasm, address, length):
+    """Where in the file the `length` bytes at memory `address` start."""
+    for kind, start, _ in sections(wasm):
+        if kind == SECTION_DATA:
+            r = Reader(wasm, start)
+            for _ in range(r.unsigned()):
+                if r.unsigned() != 0:
+                    sys.exit("make_page: expected active segments of memory 0")
+                base = r.i32_constant()
+                size = r.unsigned()
+                if base <= address and address + length <= base + size:
+                    return r.at + address - base
+                r.at += size
+    sys.exit(f"make_page: no data segment holds address {address}")
+
+
+def take_message(wasm, symbol):
+    address = global_value(wasm, exported_global(wasm, symbol))
+    at = data_offset(wasm, address, MESSAGE_LENGTH)
+    message = bytes(wasm[at:at + MESSAGE_LENGTH])
+    wasm[at:at + MESSAGE_LENGTH] = bytes(MESSAGE_LENGTH)
+    return message
+
+
+def main():
+    if len(sys.argv) != 8:
+        sys.exit(__doc__)
+    template, program, palette, symbol, title, description, out = sys.argv[1:]
+    wasm = bytearray(open(program, "rb").read())
+    message = take_message(wasm, symbol)
+    blocks = {
+        "@TITLE@": html.escape(title),
+        "@DESCRIPTION@": html.escape(description),
+        "@PROGRAM@": base64.b64encode(wasm).decode(),
+        "@PALETTE@": base64.b64encode(open(palette, "rb").read()).decode(),
+        "@MESSAGE@": base64.b64encode(message).decode(),
+    }
+    page = open(template, encoding="utf-8").read()
+    for placeholder, text in blocks.items():
+        page = page.replace(placeholder, text)
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,35 @@
+# The web pages in headless Chromium. Their directory is read after this
+# one, so the tests are added once it has been, and only if it makes them.
+if(NOT TARGET web_pages)
+  return()
+endif()
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(WEB_BROWSER NAMES chromium-headless-shell chromium)
+set(browser_found OFF)
+if(WEB_BROWSER)
+  set(browser_found ON)
+endif()
+option(WEB_TESTS "Test the web pages in headless Chromium" ${browser_found})
+if(NOT WEB_TESTS)
+  return()
+endif()
+if(NOT WEB_BROWSER)
+  message(FATAL_ERROR "WEB_TESTS needs chromium-headless-shell or chromium")
+endif()
+
+set(web_test ${CMAKE_CURRENT_LIST_DIR}/web_page_test.py)
+set(web_pages ${CMAKE_BINARY_DIR}/web)
+set(web_work ${CMAKE_BINARY_DIR}/web-tests)
+add_test(NAME web.frames
+  COMMAND Python3::Interpreter ${web_test} frames --browser ${WEB_BROWSER}
+          --pages ${web_pages} --introshot $<TARGET_FILE:introshot> --work ${web_work}/frames)
+add_test(NAME web.layout
+  COMMAND Python3::Interpreter ${web_test} layout --browser ${WEB_BROWSER}
+          --pages ${web_pages} --work ${web_work}/layout)
+add_test(NAME web.realtime
+  COMMAND Python3::Interpreter ${web_test} realtime --browser ${WEB_BROWSER}
+          --pages ${web_pages})
+set_tests_properties(web.frames web.layout web.realtime PROPERTIES LABELS web TIMEOUT 180)
+# The clock is measured against real time: nothing else runs beside it.
+set_tests_properties(web.realtime PROPERTIES RUN_SERIAL TRUE)
