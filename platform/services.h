@@ -81,9 +81,10 @@ const char* command_argument(int n);
 void program_main();
 
 // The same program cut at its wait for retrace, for a backend that must not
-// block (a browser page): program_start() once, then program_frame() each
-// time the program would find the next retrace begun. program_main() is
-// program_start() and then program_frame() for ever.
+// block (a browser page): program_start() once, then program_frame() again
+// and again, each call one pass through the frame loop that reads the input
+// status as program_main() does. program_main() is program_start() and then
+// program_frame() for ever.
 void program_start();
 void program_frame();
 

@@ -7,6 +7,7 @@ packages=(
   xvfb x11-utils xdotool tmux
   dosbox dosbox-debug libunicorn-dev
   xxd python3 libclang-rt-14-dev
+  lld-14 chromium-headless-shell
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

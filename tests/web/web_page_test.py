@@ -3,7 +3,7 @@
 
     web_page_test.py frames   --browser B --pages DIR --introshot PATH --work DIR
     web_page_test.py realtime --browser B --pages DIR
-    web_page_test.py layout   --browser B --pages DIR --work DIR [--screenshot OUT.png]
+    web_page_test.py layout   --browser B --pages DIR --work DIR
 
 frames:   the held pictures of ?frame=N&key-at=F, from disk and from a web
           server, byte for byte against introshot's raw frames, and the titles
@@ -12,7 +12,8 @@ realtime: scrloop on the clock: 70.086 frame steps a second, no catching up
           after a stall, the keys that end it and those that do not, running
           it again by key and by click, fullscreen on a click.
 layout:   the picture in the largest 4:3 area at several window sizes, and a
-          screenshot checked pixel by pixel against the indices.
+          screenshot checked pixel by pixel against the indices, kept as
+          WORK/scrloop-frame-1100.png (the README's picture of the page).
 Any console error or uncaught exception in the page fails every mode.
 """
 
@@ -281,9 +282,6 @@ def run_layout(args, browser):
     check((width, height) == SHOT_SIZE and not wrong and any(i == 7 for i in indices),
           f"screenshot {width} x {height} ({saved}) is the indices at 5 x 6 in light grey "
           f"and black, with black bars: {len(wrong)} rows differ")
-    if args.screenshot:
-        with open(args.screenshot, "wb") as f:
-            f.write(shot)
 
 
 def main():
@@ -293,7 +291,6 @@ def main():
     parser.add_argument("--pages", required=True)
     parser.add_argument("--introshot")
     parser.add_argument("--work", default=".")
-    parser.add_argument("--screenshot")
     args = parser.parse_args()
     with Browser(args.browser) as browser:
         {"frames": run_frames, "realtime": run_realtime, "layout": run_layout}[args.mode](
