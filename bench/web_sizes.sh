@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Sizes of the scroller's web pages against their goal, with the WebAssembly
+# inside each and the DOS program it stands beside.
+#   bench/web_sizes.sh [BUILD_DIR]    (default: build)
+set -euo pipefail
+build=${1:-build}
+for program in scrloop scronce; do
+    page=$build/web/$program.html
+    [ -f "$page" ] || { echo "no $page: build first (cmake --build $build)" >&2; exit 1; }
+    upper=$(echo "$program" | tr a-z A-Z)
+    awk -v name="$program.html" -v bytes="$(stat -c %s "$page")" -v goal=16384 \
+        -v wasm="$(stat -c %s "$build/web/$program.wasm")" \
+        -v com="$( [ -f "$build/dos/$upper.COM" ] && stat -c %s "$build/dos/$upper.COM" || echo 0)" 'BEGIN {
+        printf "%-13s %6d bytes   goal <= %5d   %.2f of the goal   %s   (wasm %d, %s.COM %d)\n",
+               name, bytes, goal, bytes / goal, bytes <= goal ? "met" : "NOT MET", wasm,
+               toupper(substr(name, 1, 7)), com
+    }'
+done
