@@ -4,10 +4,10 @@ into the page template, as base64 blocks, to make one self-contained page.
 
     make_page.py TEMPLATE PROGRAM.wasm PALETTE.bin MESSAGE_SYMBOL TITLE DESCRIPTION OUT.html
 
-The message is taken out of the program's data (its bytes there become
-zeros) and given its own block, which the page copies back into the
-program's memory at start-up: the one copy of the message in the page.
-MESSAGE_SYMBOL is the exported global that holds the message's address.
+The message is cut out of the program's data (memory there starts as zeros)
+and given its own block, which the page copies into the program's memory at
+start-up: the one copy of the message in the page. MESSAGE_SYMBOL is the
+exported global that holds the message's address.
 """
 
 import base64
@@ -15,7 +15,7 @@ import html
 import sys
 
 MESSAGE_LENGTH = 1334
-SECTION_GLOBAL, SECTION_EXPORT, SECTION_DATA = 6, 7, 11
+SECTION_GLOBAL, SECTION_EXPORT, SECTION_DATA, SECTION_DATA_COUNT = 6, 7, 11, 12
 EXPORT_GLOBAL = 3
 I32_CONST, END = 0x41, 0x0B
 
@@ -93,8 +93,9 @@ def global_value(wasm, index):
     sys.exit(f"make_page: no global {index}")
 
 
-def data_offset(wasm, address, length):
-    """Where in the file the `length` bytes at memory `address` start."""
+def data_segments(wasm):
+    """(memory address, bytes) of each data segment."""
+    segments = []
     for kind, start, _ in sections(wasm):
         if kind == SECTION_DATA:
             r = Reader(wasm, start)
@@ -103,26 +104,70 @@ def data_offset(wasm, address, length):
                     sys.exit("make_page: expected active segments of memory 0")
                 base = r.i32_constant()
                 size = r.unsigned()
-                if base <= address and address + length <= base + size:
-                    return r.at + address - base
+                segments.append((base, wasm[r.at:r.at + size]))
                 r.at += size
-    sys.exit(f"make_page: no data segment holds address {address}")
+    return segments
+
+
+def unsigned_leb(value):
+    out = bytearray()
+    while True:
+        b, value = value & 0x7F, value >> 7
+        out.append(b | (0x80 if value else 0))
+        if not value:
+            return bytes(out)
+
+
+def signed_leb(value):
+    out = bytearray()
+    while True:
+        b, value = value & 0x7F, value >> 7
+        done = (value == 0 and not b & 0x40) or (value == -1 and b & 0x40)
+        out.append(b | (0 if done else 0x80))
+        if done:
+            return bytes(out)
+
+
+def with_segments(wasm, segments):
+    """The module with its data section (and data count) holding `segments`."""
+    data = unsigned_leb(len(segments)) + b"".join(
+        b"\0" + bytes([I32_CONST]) + signed_leb(base) + bytes([END]) +
+        unsigned_leb(len(contents)) + contents for base, contents in segments)
+    out = bytearray(wasm[:8])
+    for kind, start, end in sections(wasm):
+        contents = wasm[start:end]
+        if kind == SECTION_DATA:
+            contents = data
+        elif kind == SECTION_DATA_COUNT:
+            contents = unsigned_leb(len(segments))
+        out += bytes([kind]) + unsigned_leb(len(contents)) + contents
+    return out
 
 
 def take_message(wasm, symbol):
+    """The message's bytes, and the module without them."""
     address = global_value(wasm, exported_global(wasm, symbol))
-    at = data_offset(wasm, address, MESSAGE_LENGTH)
-    message = bytes(wasm[at:at + MESSAGE_LENGTH])
-    wasm[at:at + MESSAGE_LENGTH] = bytes(MESSAGE_LENGTH)
-    return message
+    segments = []
+    message = None
+    for base, contents in data_segments(wasm):
+        at = address - base
+        if 0 <= at and at + MESSAGE_LENGTH <= len(contents):
+            message = bytes(contents[at:at + MESSAGE_LENGTH])
+            pieces = [(base, contents[:at]),
+                      (address + MESSAGE_LENGTH, contents[at + MESSAGE_LENGTH:])]
+            segments += [(b, c) for b, c in pieces if c]
+        else:
+            segments.append((base, contents))
+    if message is None:
+        sys.exit(f"make_page: no data segment holds the message at {address}")
+    return message, with_segments(wasm, segments)
 
 
 def main():
     if len(sys.argv) != 8:
         sys.exit(__doc__)
     template, program, palette, symbol, title, description, out = sys.argv[1:]
-    wasm = bytearray(open(program, "rb").read())
-    message = take_message(wasm, symbol)
+    message, wasm = take_message(bytearray(open(program, "rb").read()), symbol)
     blocks = {
         "@TITLE@": html.escape(title),
         "@DESCRIPTION@": html.escape(description),
