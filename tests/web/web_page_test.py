@@ -22,15 +22,14 @@ import base64
 import functools
 import http.server
 import os
-import struct
 import subprocess
 import sys
 import threading
 import time
-import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser  # noqa: E402
+from png import decode_png  # noqa: E402
 
 RETRACE_HZ = 25175000 / (800 * 449)  # 70.086
 LIGHT_GREY, BLACK = (0xAA, 0xAA, 0xAA), (0, 0, 0)
@@ -216,38 +215,6 @@ LAYOUT_CASES = [
 ]
 
 SHOT_SIZE, SHOT_LEFT, SCALE_X, SCALE_Y = (1800, 1200), 100, 5, 6
-
-
-def decode_png(data):
-    """Width, height and rows of RGB(A) pixels of an 8-bit, non-interlaced PNG."""
-    at, chunks = 8, {}
-    while at < len(data):
-        length, kind = struct.unpack(">I4s", data[at:at + 8])
-        chunks.setdefault(kind, []).append(data[at + 8:at + 8 + length])
-        at += 12 + length
-    width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks[b"IHDR"][0])
-    assert depth == 8 and colour in (2, 6) and interlace == 0, "unexpected PNG format"
-    channels = 3 if colour == 2 else 4
-    raw = zlib.decompress(b"".join(chunks[b"IDAT"]))
-    stride, rows, previous = width * channels, [], bytearray(width * channels)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up, up_left = previous[i], previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else up_left)) & 255
-        rows.append(b"".join(line[c:c + 3] for c in range(0, stride, channels)))
-        previous = line
-    return width, height, rows
 
 
 def expected_row(indices, y):
