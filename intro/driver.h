@@ -13,8 +13,8 @@ enum EndPolicy : uint8_t {
 
 // Start-up, then frames for ever.
 [[noreturn]] void intro_main(EndPolicy policy);
-// The same two pieces on their own, for a backend that cannot wait in a loop
-// and calls the frame once per retrace instead.
+// Its two pieces, for a backend that cannot wait inside the program: it
+// calls intro_frame() once for each retrace instead.
 void intro_start();
 void intro_frame(EndPolicy policy);
 [[noreturn]] void leave();
