@@ -26,7 +26,12 @@ View* open_view() {
     if (display_reachable()) {
         if (View* window = open_window_view(&no_window)) return window;
     }
-    if (isatty(STDOUT_FILENO)) return open_terminal_view();
+    if (isatty(STDOUT_FILENO)) {
+        std::string no_picture;
+        if (View* terminal = open_terminal_view(&no_picture)) return terminal;
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, no_picture.c_str());
+        std::exit(1);
+    }
     std::fprintf(stderr, "%s: nowhere to show the picture: no window (%s) and standard "
                          "output is not a terminal\n",
                  program_invocation_short_name, no_window.c_str());

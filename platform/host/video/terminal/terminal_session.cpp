@@ -1,5 +1,6 @@
 #include "platform/host/video/terminal/terminal_session.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -18,7 +19,8 @@ constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t resumed = 0;
-bool input_is_terminal = false;
+int key_input = STDIN_FILENO;
+bool keys_from_terminal = false;
 termios saved_input;
 
 void write_all(const char* bytes, size_t count) {
@@ -31,14 +33,26 @@ void write_all(const char* bytes, size_t count) {
     }
 }
 
+// Keys come from the terminal even when standard input is a file or a pipe
+// (`scrloop < /dev/null`): the one the process was started from.
+void choose_key_input() {
+    if (!isatty(STDIN_FILENO)) {
+        int tty = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        if (tty >= 0) key_input = tty;
+    }
+    keys_from_terminal = tcgetattr(key_input, &saved_input) == 0;
+}
+
 // TCSANOW, not TCSAFLUSH: a key typed at the picture stays for the shell.
+// Without IXON, Ctrl+S is a key like any other instead of freezing output.
 void take_over() {
-    if (input_is_terminal) {
+    if (keys_from_terminal) {
         termios raw = saved_input;
         raw.c_lflag &= ~(ICANON | ECHO);
+        raw.c_iflag &= ~IXON;
         raw.c_cc[VMIN] = 1;
         raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+        tcsetattr(key_input, TCSANOW, &raw);
     }
     write_all(ENTER, sizeof ENTER - 1);
     active = 1;
@@ -47,8 +61,17 @@ void take_over() {
 void give_back() {
     if (!active) return;
     active = 0;
-    if (input_is_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved_input);
+    if (keys_from_terminal) tcsetattr(key_input, TCSANOW, &saved_input);
     write_all(LEAVE, sizeof LEAVE - 1);
+}
+
+void set_handler(int signal, void (*handler)(int)) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
 }
 
 void on_ending_signal(int signal) {
@@ -59,13 +82,20 @@ void on_ending_signal(int signal) {
     errno = saved_errno;
 }
 
+// The handler runs with SIGTSTP blocked: raised and left blocked it would
+// stay pending and call the handler again as soon as it returned, for ever.
+// Unblocked, it stops the process right here until the shell continues it.
 void on_suspend(int) {
     int saved_errno = errno;
     give_back();
     ::signal(SIGTSTP, SIG_DFL);
+    sigset_t suspend;
+    sigemptyset(&suspend);
+    sigaddset(&suspend, SIGTSTP);
     ::raise(SIGTSTP);
-    // Runs on from here when the shell continues the job.
-    ::signal(SIGTSTP, on_suspend);
+    sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
+    sigprocmask(SIG_BLOCK, &suspend, nullptr);
+    set_handler(SIGTSTP, on_suspend);
     take_over();
     resumed = 1;
     errno = saved_errno;
@@ -75,12 +105,7 @@ void on_suspend(int) {
 void install(int signal, void (*handler)(int)) {
     struct sigaction previous;
     if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, nullptr);
+    set_handler(signal, handler);
 }
 
 }  // namespace
@@ -89,7 +114,7 @@ void enter_terminal_session() {
     if (active) return;
     static bool registered = false;
     if (!registered) {
-        input_is_terminal = tcgetattr(STDIN_FILENO, &saved_input) == 0;
+        choose_key_input();
         std::atexit(leave_terminal_session);
         for (int signal : ENDING_SIGNALS) install(signal, on_ending_signal);
         install(SIGTSTP, on_suspend);
@@ -105,6 +130,8 @@ bool terminal_session_resumed() {
     resumed = 0;
     return was;
 }
+
+int terminal_key_input() { return key_input; }
 
 bool terminal_size(int* columns, int* rows) {
     winsize size;

@@ -11,6 +11,7 @@
 
 #include "platform/host/video/terminal/braille_cells.h"
 #include "platform/host/video/terminal/cell_painter.h"
+#include "platform/host/video/terminal/terminal_abilities.h"
 #include "platform/host/video/terminal/terminal_session.h"
 #include "platform/services.h"
 
@@ -22,7 +23,7 @@ constexpr int PIXEL_ROWS_PER_CELL = 4;
 
 class TerminalView : public View {
 public:
-    TerminalView() { enter_terminal_session(); }
+    explicit TerminalView(ColourDepth colours) : painter_(colours) { enter_terminal_session(); }
     ~TerminalView() override { leave_terminal_session(); }
 
     void present(const uint8_t* pixels) override;
@@ -90,14 +91,19 @@ void TerminalView::update_cells(const uint8_t* pixels) {
 
 // Like INT 16h AH = 01h: a byte is waiting, and it is left where it is.
 bool TerminalView::keystroke_waiting() {
-    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int keys = terminal_key_input();
+    pollfd input{keys, POLLIN, 0};
     if (poll(&input, 1, 0) != 1 || !(input.revents & POLLIN)) return false;
-    int waiting = 0;
-    return ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0;
+    int waiting = 0;  // input that has ended is readable, but holds no key
+    return ioctl(keys, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
 }  // namespace
 
-View* open_terminal_view() { return new TerminalView(); }
+View* open_terminal_view(std::string* why_not) {
+    ColourDepth colours;
+    if (!terminal_can_show_picture(terminal_environment(), &colours, why_not)) return nullptr;
+    return new TerminalView(colours);
+}
 
 }  // namespace host

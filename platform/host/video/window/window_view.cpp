@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/host/vga_palette.h"
 #include "platform/host/video/window/picture_layout.h"
@@ -146,13 +148,29 @@ void default_window_size(int* width, int* height) {
     *height = fit.height;
 }
 
+// Unless told otherwise, SDL falls back to drivers that show nothing
+// (offscreen, dummy) when the display named in the environment does not
+// answer, as a stale DISPLAY over ssh does. Only the drivers of displays the
+// environment names are tried, unless SDL_VIDEODRIVER chooses one itself.
+bool init_video_on_named_display(std::string* why_not) {
+    std::string drivers, displays;
+    for (auto [variable, driver] : {std::pair{"DISPLAY", "x11"}, {"WAYLAND_DISPLAY", "wayland"}}) {
+        const char* value = std::getenv(variable);
+        if (!value || !*value) continue;
+        drivers += (drivers.empty() ? "" : ",") + std::string(driver);
+        displays += (displays.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+    }
+    bool chosen_by_user = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosen_by_user) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    *why_not = chosen_by_user ? SDL_GetError() : "no display answers at " + displays;
+    return false;
+}
+
 }  // namespace
 
 View* open_window_view(std::string* why_not) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *why_not = SDL_GetError();
-        return nullptr;
-    }
+    if (!init_video_on_named_display(why_not)) return nullptr;
     // X11's own shared-memory surface updates just the changed rows; the
     // default GL-backed surface would redraw the whole window every frame.
     const char* driver = SDL_GetCurrentVideoDriver();
