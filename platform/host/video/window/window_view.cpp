@@ -10,6 +10,7 @@
 #include "platform/host/vga_palette.h"
 #include "platform/host/video/window/picture_layout.h"
 #include "platform/host/video/window/window_keys.h"
+#include "platform/host/video/window/x11_failures.h"
 #include "platform/services.h"
 
 namespace host {
@@ -162,6 +163,9 @@ bool init_video_on_named_display(std::string* why_not) {
     }
     bool chosen_by_user = std::getenv("SDL_VIDEODRIVER") != nullptr;
     if (!chosen_by_user) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // SIGINT and SIGTERM end the program with their usual status, as in the
+    // terminal, instead of becoming a request to quit.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
     *why_not = chosen_by_user ? SDL_GetError() : "no display answers at " + displays;
     return false;
@@ -186,6 +190,7 @@ View* open_window_view(std::string* why_not) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    report_x_failures_of(window);
     return new WindowView(window);
 }
 
