@@ -40,6 +40,30 @@ TEST(GlyphTable, TellingRowsAreExact) {
     for (const Case& c : cases) EXPECT_EQ(rows_of(c.code), c.rows) << "code " << int(c.code);
 }
 
+int lit_width(uint8_t row) {
+    if (row == 0) return 0;
+    int first = 7, last = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (row & (1 << bit)) {
+            first = bit < first ? bit : first;
+            last = bit > last ? bit : last;
+        }
+    return last - first + 1;
+}
+
+// V narrows from its two strokes at the top to a point at row 6, and has
+// narrowed by the middle row: else at a glance it reads as U.
+TEST(GlyphTable, VNarrowsToAPointFromTheMiddleDown) {
+    std::array<uint8_t, 8> v = rows_of('V');
+    EXPECT_EQ(v, (std::array<uint8_t, 8>{0x66, 0x66, 0x66, 0x66, 0x3C, 0x3C, 0x18, 0x00}));
+    for (int r = 1; r < 7; ++r) EXPECT_LE(lit_width(v[r]), lit_width(v[r - 1])) << "row " << r;
+    EXPECT_LT(lit_width(v[4]), lit_width(v[0])) << "still as wide as its top at the middle";
+    EXPECT_EQ(lit_width(v[6]), 2) << "no two-pixel point";
+    EXPECT_EQ(v[0], 0x66) << "no two strokes at the top";
+    EXPECT_NE(v, rows_of('U'));
+    EXPECT_NE(v, rows_of('Y'));
+}
+
 TEST(GlyphTable, GlyphOfCodeStartsAtItsOffset) {
     EXPECT_EQ(glyph_for(32), &GlyphTable[0]);
     EXPECT_EQ(glyph_for(128), &GlyphTable[96 * 8]);
