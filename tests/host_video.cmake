@@ -9,6 +9,8 @@ gtest_discover_tests(host_video_tests PROPERTIES TIMEOUT 60 LABELS screen)
 
 add_library(child_process STATIC child_process.cpp)
 target_include_directories(child_process PUBLIC ${PROJECT_SOURCE_DIR})
+add_library(tmux_pane STATIC tmux_pane.cpp)
+target_link_libraries(tmux_pane PUBLIC child_process)
 
 find_package(X11 REQUIRED)
 if(NOT X11_Xdamage_FOUND)
@@ -25,7 +27,7 @@ add_dependencies(host_window_tests scrloop)
 gtest_discover_tests(host_window_tests PROPERTIES LABELS window TIMEOUT 120)
 
 add_executable(host_terminal_tests host_terminal_test.cpp)
-target_link_libraries(host_terminal_tests PRIVATE child_process GTest::gtest_main)
+target_link_libraries(host_terminal_tests PRIVATE tmux_pane GTest::gtest_main)
 target_compile_definitions(host_terminal_tests PRIVATE SCRLOOP_PATH="$<TARGET_FILE:scrloop>"
   SCRONCE_PATH="$<TARGET_FILE:scronce>")
 add_dependencies(host_terminal_tests scrloop scronce)
