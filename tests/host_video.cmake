@@ -20,7 +20,7 @@ add_library(x11_probe STATIC x11_probe.cpp)
 target_link_libraries(x11_probe PUBLIC child_process X11::X11 X11::Xdamage)
 
 add_executable(host_window_tests host_window_test.cpp)
-target_link_libraries(host_window_tests PRIVATE x11_probe GTest::gtest_main)
+target_link_libraries(host_window_tests PRIVATE x11_probe tmux_pane GTest::gtest_main)
 target_compile_definitions(host_window_tests PRIVATE SCRLOOP_PATH="$<TARGET_FILE:scrloop>"
   SDL_LEAKS_SUPPRESSIONS="${CMAKE_CURRENT_SOURCE_DIR}/sdl_leaks.supp")
 add_dependencies(host_window_tests scrloop)

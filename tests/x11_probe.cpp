@@ -151,6 +151,11 @@ void focus_window(Display* display, Window window) {
     XSync(display, False);
 }
 
+void destroy_window(Display* display, Window window) {
+    XDestroyWindow(display, window);
+    XSync(display, False);
+}
+
 UpdateWatch::UpdateWatch(Display* display, Window window) : display_(display) {
     int error_base;
     if (!XDamageQueryExtension(display, &event_base_, &error_base)) return;

@@ -49,6 +49,8 @@ void resize_window(Display* display, Window window, int width, int height);
 // What a window manager sends when the user clicks the close button.
 void request_close(Display* display, Window window);
 void focus_window(Display* display, Window window);
+// As another client can: the window goes, its owner is not asked.
+void destroy_window(Display* display, Window window);
 
 // Hears every drawing into a window, by the X server's damage reports; a
 // program that presents one picture a frame makes one update a frame.
