@@ -155,8 +155,9 @@ TEST_P(TerminalAbilities, DrawInTheTerminalsColoursOrSayWhyNot) {
     expect_picture_shown(tmux);
     std::string colours = tmux.screen_with_colours();
     EXPECT_NE(colours.find(c.colours), std::string::npos) << "no " << c.colours + 1;
-    if (std::string(c.colours).find(";2;") == std::string::npos)
+    if (std::string(c.colours).find(";2;") == std::string::npos) {
         EXPECT_EQ(colours.find(";2;"), std::string::npos) << "24-bit colour used";
+    }
     tmux.send_keys("x");
     EXPECT_TRUE(screen_shows(tmux, "exit-code:0")) << tmux.screen();
 }
@@ -244,6 +245,11 @@ TEST_P(TerminalSuspend, StopsWithTheTerminalGivenBackAndFgRedrawsThePicture) {
     tmux.send_keys(SCRLOOP_PATH);
     tmux.send_keys("Enter");
     expect_picture_shown(tmux);
+    // The first title is stamped in frame 313, some 4.5 s in; it never
+    // changes, so it is back after fg only if the picture is redrawn whole.
+    ASSERT_TRUE(eventually(WAIT_SECONDS, [&] {
+        return test_support::first_title_lit(tmux.screen());
+    })) << tmux.screen();
     pid_t scrloop = tmux.child_of_shell();
     ASSERT_GT(scrloop, 0);
 
@@ -262,6 +268,9 @@ TEST_P(TerminalSuspend, StopsWithTheTerminalGivenBackAndFgRedrawsThePicture) {
     tmux.send_keys("fg");
     tmux.send_keys("Enter");
     expect_picture_shown(tmux);
+    EXPECT_TRUE(eventually(WAIT_SECONDS, [&] {
+        return test_support::first_title_lit(tmux.screen());
+    })) << "the title line is not redrawn:\n" << tmux.screen();
     EXPECT_NE(stat_of(scrloop).state, 'T');
     EXPECT_LT(cpu_share_over(scrloop, 1.0), 0.5) << "busy after fg";
     // Enter ends it and is left for the shell, which then runs an empty line.

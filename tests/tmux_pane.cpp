@@ -20,6 +20,16 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+int lit_cells_in_rows(const std::string& screen, int first, int last) {
+    std::vector<std::string> lines = lines_of(screen);
+    int lit = 0;
+    for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+        int row = line - PICTURE_TOP;
+        if (row >= first && row <= last) lit += lit_cells(lines[line]);
+    }
+    return lit;
+}
+
 }  // namespace
 
 Tmux::Tmux() {
@@ -79,15 +89,9 @@ int lit_cells(const std::string& line) {
     return lit;
 }
 
-bool band_lit(const std::string& screen) {
-    std::vector<std::string> lines = lines_of(screen);
-    int band = 0;
-    for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
-        int row = line - PICTURE_TOP;
-        if (row >= 46 && row <= 49) band += lit_cells(lines[line]);
-    }
-    return band > 0;
-}
+bool band_lit(const std::string& screen) { return lit_cells_in_rows(screen, 46, 49) > 0; }
+
+bool first_title_lit(const std::string& screen) { return lit_cells_in_rows(screen, 6, 9) > 0; }
 
 std::string lit_outside_band_and_titles(const std::string& screen) {
     std::vector<std::string> lines = lines_of(screen);

@@ -41,6 +41,8 @@ int lit_cells(const std::string& line);
 // pixel rows 184 to 199, is cell rows 46 to 49, and the title lines (pixel
 // rows 24 to 79) are cell rows 6 to 19.
 bool band_lit(const std::string& screen);
+// Whether title line 1 (cell rows 6 to 9) shows its stamp.
+bool first_title_lit(const std::string& screen);
 // The first line outside the band and the title lines with lit cells, or "".
 std::string lit_outside_band_and_titles(const std::string& screen);
 
