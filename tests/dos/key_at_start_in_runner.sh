@@ -14,10 +14,12 @@ once=()
 "$dosrun" --timeout 20 --key-at 1 --dump-frames 1 --out "$work/dos" --stop-after 2 \
     "$program" 2> "$work/dos.log"
 dos_status=$?
-"$introshot" "${once[@]}" --key-at 1 --out "$work/host" 1 2 > "$work/host.log"
+"$introshot" "${once[@]}" --key-at 1 --out "$work/host" 1 > "$work/host.log"
+host_status=$?
 
 ok=0
 [ $dos_status = 0 ] || { echo "FAIL: runner exit status $dos_status" >&2; ok=1; }
+[ $host_status = 0 ] || { echo "FAIL: introshot exit status $host_status" >&2; ok=1; }
 [ "$(cat "$work/dos.log")" = "$expected" ] || {
     echo "FAIL: the DOS program: $(cat "$work/dos.log")" >&2
     ok=1
