@@ -80,7 +80,13 @@ def introshot(args, page, frame, key_at):
         command.insert(1, "--once")
     if key_at:
         command[1:1] = ["--key-at", str(key_at)]
-    line = subprocess.run(command, check=True, capture_output=True, text=True).stdout.strip()
+    result = subprocess.run(command, capture_output=True, text=True)
+    # A frame asked for after the program has left is not written; introshot
+    # names it and exits with 1. Any other failure ends the test.
+    if result.returncode != 0 and not (
+            result.returncode == 1 and result.stderr.startswith("introshot: not written, as")):
+        raise RuntimeError(f"{command}: exit status {result.returncode}: {result.stderr}")
+    line = result.stdout.strip()
     shot = frame if line.startswith("stopped") else int(line.split()[3].rstrip(":"))
     with open(os.path.join(out, f"frame-{shot:05d}.raw"), "rb") as f:
         return line, f.read()
