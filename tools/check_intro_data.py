@@ -11,7 +11,9 @@ silently zero-filled, ... all show up).
     tools/check_intro_data.py --show     also draw every glyph as #/. art
     tools/check_intro_data.py --message  also print the message's runs
 
-The compiler is $CXX, else c++, unless --cxx is given.
+The compiler is $CXX, else c++, unless --cxx is given. The message comes
+from the header the build makes out of the invitation file: --build names
+the build tree (default: build).
 """
 
 import argparse
@@ -86,7 +88,7 @@ def find_compiler(requested):
     sys.exit("check_intro_data: no C++ compiler found (use --cxx)")
 
 
-def dump_arrays(cxx, report):
+def dump_arrays(cxx, build, report):
     dumper = r'''
 #include <stdio.h>
 #include "intro/scroll_state.h"
@@ -100,7 +102,8 @@ int main() {
         objects = []
         for source in SOURCES:
             obj = os.path.join(tmp, os.path.basename(source) + ".o")
-            run = subprocess.run(cxx + FREESTANDING + ["-I", ROOT, "-c",
+            generated = os.path.join(build, "generated")
+            run = subprocess.run(cxx + FREESTANDING + ["-I", ROOT, "-I", generated, "-c",
                                  os.path.join(ROOT, source), "-o", obj],
                                  capture_output=True, text=True)
             if run.returncode != 0:
@@ -127,9 +130,10 @@ def check_sources(report):
     for source in SOURCES:
         with open(os.path.join(ROOT, source)) as f:
             text = f.read()
-        includes = re.findall(r'^\s*#\s*include\s*(\S+)', text, re.M)
-        report.check(includes == ['"intro/scroll_state.h"'],
-                     f"{source}: includes {includes}, only \"intro/scroll_state.h\" allowed")
+        includes = set(re.findall(r'^\s*#\s*include\s*(\S+)', text, re.M))
+        allowed = {'"intro/scroll_state.h"', '"intro/message_runs.h"'}
+        report.check(includes <= allowed,
+                     f"{source}: includes {sorted(includes - allowed)}, not allowed")
     # Each glyph line names its code; the names must follow the table order.
     with open(os.path.join(ROOT, "intro/glyph_table.cpp")) as f:
         lines = [l for l in f if re.match(r"\s*0x", l)]
@@ -237,11 +241,13 @@ def main():
     parser.add_argument("--cxx", help="C++ compiler to build the dumper with")
     parser.add_argument("--show", action="store_true", help="draw every glyph")
     parser.add_argument("--message", action="store_true", help="print the message runs")
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"),
+                        help="build tree holding the generated message header")
     args = parser.parse_args()
 
     report = Report()
     check_sources(report)
-    message, table = dump_arrays(find_compiler(args.cxx), report)
+    message, table = dump_arrays(find_compiler(args.cxx), args.build, report)
     glyph = check_glyphs(table, report)
     runs = check_message(message, report)
 

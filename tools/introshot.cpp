@@ -1,5 +1,5 @@
 // Runs the intro on the scripted backend and saves chosen frames:
-//   introshot [--once] [--key-at F] --out DIR FRAME...
+//   introshot [--once] [--key-at F] [--invitation FILE] --out DIR FRAME...
 // DIR/frame-NNNNN.raw holds the 64,000 palette indices, DIR/frame-NNNNN.png
 // the picture at 4:3. A frame is taken at the end of its pass through the
 // loop, or just before the program leaves if it leaves in that frame.
@@ -12,6 +12,9 @@
 #include "intro/driver.h"
 #include "platform/scripted/scripted.h"
 #include "tools/frame_image.h"
+#include "tools/invitation/load_invitation.h"
+#include "tools/invitation/message_layout.h"
+#include "tools/loaded_message.h"
 
 namespace {
 
@@ -19,7 +22,7 @@ namespace {
 constexpr unsigned long LAST_FRAME = 99999;
 
 constexpr char USAGE[] =
-    "usage: introshot [--once] [--key-at F] --out DIR FRAME...\n"
+    "usage: introshot [--once] [--key-at F] [--invitation FILE] --out DIR FRAME...\n"
     "  FRAME, F: frame numbers from 1 to 99999; frame 1 is the first frame step.\n"
     "  Writes DIR/frame-NNNNN.raw and .png for each FRAME; a frame after the\n"
     "  program has left cannot be written, and the exit status is then 1.\n";
@@ -28,6 +31,7 @@ struct Options {
     intro::EndPolicy policy = intro::LOOP;
     uint32_t key_at = 0;
     std::string out;
+    std::string invitation;  // empty: the built message
     std::set<uint32_t> frames;
 };
 
@@ -73,6 +77,10 @@ Options parse(int argc, char** argv) {
             if (!o.out.empty()) bad_arguments("--out is given twice");
             o.out = value_of(argc, argv, &i, "a directory");
             if (o.out.empty()) bad_arguments("--out needs a directory, not an empty name");
+        } else if (a == "--invitation") {
+            if (!o.invitation.empty()) bad_arguments("--invitation is given twice");
+            o.invitation = value_of(argc, argv, &i, "a file");
+            if (o.invitation.empty()) bad_arguments("--invitation needs a file, not an empty name");
         } else if (a.size() > 1 && a[0] == '-') {
             bad_arguments("unknown option " + a);
         } else {
@@ -108,11 +116,19 @@ bool report_frames_after(const Options& o, uint32_t left_in) {
     return true;
 }
 
+// The scroller shows the message of an invitation file instead of the built one.
+void load_invitation_file(const std::string& path) {
+    invitation::Invitation parsed;
+    if (!invitation::load_invitation("introshot", path, parsed)) std::exit(1);
+    load_message(invitation::message_bytes(parsed));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o = parse(argc, argv);
     chosen_policy = o.policy;
+    if (!o.invitation.empty()) load_invitation_file(o.invitation);
     scripted::reset();
     scripted::Script script;
     script.key_at_frame = o.key_at;

@@ -1,0 +1,33 @@
+#include "tools/invitation/preview.h"
+
+#include <cstring>
+
+#include "intro/driver.h"
+#include "platform/scripted/scripted.h"
+#include "tools/frame_image.h"
+#include "tools/loaded_message.h"
+
+namespace invitation {
+namespace {
+
+void run_scrloop() { intro::intro_main(intro::LOOP); }
+
+}  // namespace
+
+bool write_preview(const std::string& path, const std::vector<uint8_t>& message) {
+    load_message(message);
+    scripted::reset();
+    scripted::Script script;
+    script.stop_after_frame = PREVIEW_FRAME;
+    uint8_t picture[sizeof scripted::machine().display.pixels];
+    bool taken = false;
+    script.on_frame_end = [&](uint32_t frame) {
+        if (frame != PREVIEW_FRAME) return;
+        std::memcpy(picture, scripted::machine().display.pixels, sizeof picture);
+        taken = true;
+    };
+    scripted::run(run_scrloop, script);
+    return taken && write_png_frame(path, picture);
+}
+
+}  // namespace invitation

@@ -1,0 +1,17 @@
+// The picture `invitation make` shows of an invitation: scrloop's screen
+// after 1,100 frames, when all three title lines stand, at 4:3.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace invitation {
+
+constexpr uint32_t PREVIEW_FRAME = 1100;
+
+// Runs the intro with `message` on the scripted backend and writes the
+// picture at the end of PREVIEW_FRAME to `path` as PNG.
+bool write_preview(const std::string& path, const std::vector<uint8_t>& message);
+
+}  // namespace invitation

@@ -1,0 +1,26 @@
+// An invitation file as lines of characters: UTF-8 decoded, a leading byte
+// order mark dropped, LF or CR LF line ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace invitation {
+
+// One character of a line, or one byte that is not part of any UTF-8
+// sequence (then `code_point` is the byte and `invalid_byte` is set).
+struct Character {
+    uint32_t code_point;
+    bool invalid_byte;
+};
+
+using Line = std::vector<Character>;
+
+// A final line end closes the last line rather than starting an empty one.
+std::vector<Line> text_lines(const std::string& bytes);
+
+// The UTF-8 encoding of one code point.
+std::string utf8(uint32_t code_point);
+
+}  // namespace invitation
