@@ -1,0 +1,77 @@
+// The message an invitation makes, and its place in a built program.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "intro/scroll_state.h"
+#include "tools/invitation/invitation_file.h"
+#include "tools/invitation/message_layout.h"
+#include "tools/invitation/program_message.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string file_text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+Bytes message_of(const std::string& file) {
+    invitation::Invitation parsed = invitation::read_invitation(file);
+    EXPECT_TRUE(parsed.faults.empty());
+    return invitation::message_bytes(parsed);
+}
+
+Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The message as it was compiled in before it came from a file.
+TEST(InvitationMessage, OurFileMakesTheMessageWeShipped) {
+    Bytes shipped = bytes_of(file_text(SHIPPED_MESSAGE));
+    ASSERT_EQ(shipped.size(), intro::MESSAGE_LENGTH);
+    EXPECT_EQ(message_of(file_text(STOCK_INVITATION)), shipped);
+}
+
+TEST(InvitationMessage, RunsAreCentredAndFilled) {
+    Bytes message = message_of("PARTY\nSATURDAY\n\n\nCome along,\n\xC2\xA3" "5!\n");
+    std::string expected = std::string(2 + 10, ' ') + "PARTY" + std::string(11 + 11, ' ') + "\x01" +
+                           std::string(2 + 9, ' ') + "SATURDAY" + std::string(9 + 11, ' ') + "\x02" +
+                           std::string(2 + 26 + 11, ' ') + "\x03" + "  Come along, `5!" +
+                           std::string(1173 - 15 + 38, ' ');
+    expected += '\0';
+    EXPECT_EQ(message, bytes_of(expected));
+}
+
+class ProgramMessage : public testing::Test {
+protected:
+    // A program image: code bytes, the message at `at`, more code.
+    std::string image_with_message_at(size_t at, const Bytes& message) {
+        std::string image(at, '\x90');
+        image.append(message.begin(), message.end());
+        image.append(200, '\xC3');
+        return image;
+    }
+    Bytes stock = message_of(file_text(STOCK_INVITATION));
+    Bytes party = message_of("A\nB\nC\n\nparty\n");
+};
+
+TEST_F(ProgramMessage, ReplacesTheOneMessageAndNothingElse) {
+    std::string image = image_with_message_at(300, stock);
+    ASSERT_TRUE(invitation::replace_message(image, party));
+    EXPECT_EQ(image, image_with_message_at(300, party));
+}
+
+TEST_F(ProgramMessage, RefusesAnImageWithoutExactlyOneMessage) {
+    std::string none = image_with_message_at(300, stock);
+    none[300 + 39] = ' ';  // the first title code gone
+    std::string two = image_with_message_at(10, stock) + image_with_message_at(10, stock);
+    for (std::string image : {none, two, std::string(100, ' ')}) {
+        std::string before = image;
+        EXPECT_FALSE(invitation::replace_message(image, party));
+        EXPECT_EQ(image, before);
+    }
+    EXPECT_EQ(invitation::message_places(two), 2u);
+}
+
+}  // namespace
