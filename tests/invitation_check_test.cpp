@@ -69,6 +69,8 @@ struct Case {
     std::string err;
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class InvitationCheck : public testing::TestWithParam<Case> {};
 
 std::string with_path(std::string text, const std::string& path) {
