@@ -21,3 +21,23 @@ target_link_libraries(invitation_make_tests PRIVATE
   child_process invitation_rules GTest::gtest_main)
 add_dependencies(invitation_make_tests invitation introshot dos_SCRLOOP_COM dos_SCRONCE_COM)
 gtest_discover_tests(invitation_make_tests PROPERTIES TIMEOUT 120 LABELS invitation)
+
+# Made without a compiler or compiled with the option: the same programs.
+set(invitation_work ${CMAKE_BINARY_DIR}/invitation-tests)
+add_test(NAME invitation.made_equals_option_build
+  COMMAND bash ${invitation_tests}/invitation/made_equals_option_build.sh
+          $<TARGET_FILE:invitation> ${invitation_tests}/invitation/party.txt
+          ${PROJECT_SOURCE_DIR} ${invitation_work}/option-build
+          dos_SCRLOOP_COM dos_SCRONCE_COM -- dos/SCRLOOP.COM dos/SCRONCE.COM)
+# The second build uses this one's compilers.
+set_tests_properties(invitation.made_equals_option_build PROPERTIES
+  TIMEOUT 300 LABELS invitation
+  ENVIRONMENT "CC=${CMAKE_C_COMPILER};CXX=${CMAKE_CXX_COMPILER}")
+
+# The made SCRLOOP.COM in DOSBox's debugger against introshot --invitation,
+# at the first and the last title stamp.
+add_frame_tests(invitation.debugger SCRLOOP 180
+  CAPTURE ${invitation_tests}/invitation/made_program_frames.sh $<TARGET_FILE:invitation>
+          $<TARGET_FILE:introshot> ${invitation_tests}/invitation/party.txt
+          ${invitation_tests}/dos/debugger_frames.sh
+  FRAMES 313 953)
