@@ -49,10 +49,12 @@ std::string stock_invitation() {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-// 1,174 characters whose first line holds a backquote at column 2.
-std::string too_long_with_a_backquote() {
-    std::string text = text_lines(repeated(99, 11, {74}));
+// 1,180 characters, the 1,174th on line 16, with a backquote on line 5 at
+// column 2 and a tab on line 17 at column 3.
+std::string too_long_with_a_backquote_and_a_tab() {
+    std::string text = text_lines(repeated(99, 11, {74, 5}));
     text[1] = '`';
+    text[text.size() - 4] = '\t';
     return text;
 }
 
@@ -136,14 +138,16 @@ INSTANTIATE_TEST_SUITE_P(Files, InvitationCheck, testing::Values(
     Case{"three_lines", "A\nB\nC\n", 1, "", "FILE:3: the file ends after 3" + ENDS_EARLY},
     Case{"empty_file", "", 1, "", "FILE:1: the file ends after 0" + ENDS_EARLY},
     Case{"every_fault_in_file_order",
-         "AB\tDEFGHIJKLMNOPQRSTUVWXYZ!\nSATURDAY\ncaf\xC3\xA9\nx\n" + too_long_with_a_backquote(),
+         "AB\tDEFGHIJKLMNOPQRSTUVWXYZ!\nSATURDAY\ncaf\xC3\xA9\nx\n" +
+             too_long_with_a_backquote_and_a_tab(),
          1, "",
          "FILE:1:3: a tab has no glyph; use spaces\n"
          "FILE:1: title is 27 characters; the limit is 26\n"
          "FILE:3:4: '\xC3\xA9' (U+00E9) has no glyph\n"
          "FILE:4" + NOT_EMPTY +
          "FILE:5:2" + BACKQUOTE +
-         "FILE:16: running text is 1,174 characters; the limit is 1,173: cut 1\n"},
+         "FILE:16: running text is 1,180 characters; the limit is 1,173: cut 7\n"
+         "FILE:17:3: a tab has no glyph; use spaces\n"},
     Case{"crlf_line_ends", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\nSATURDAY\r\nHALL\r\n\r\nCome   \r\nalong!\r\n",
          0,
          "title 1: |ABCDEFGHIJKLMNOPQRSTUVWXYZ|\n"
