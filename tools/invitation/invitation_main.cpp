@@ -126,7 +126,8 @@ int make(const std::string& path, const std::string& directory) {
         return 1;
     }
     for (size_t i = 0; i < images.size(); ++i)
-        std::printf("%s (%zu bytes)\n", out.path_of(MADE_PROGRAMS[i]).c_str(), images[i].size());
+        std::printf("%s (%s bytes)\n", out.path_of(MADE_PROGRAMS[i]).c_str(),
+                    invitation::with_thousands(images[i].size()).c_str());
     std::printf("%s (frame %u)\n", out.path_of("preview.png").c_str(), invitation::PREVIEW_FRAME);
     return 0;
 }
