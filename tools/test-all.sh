@@ -12,9 +12,9 @@ ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer:
 # the converter's, the intro's, the host screen's pieces and the invitation
-# tool's. The window and
-# terminal tests drive SDL and X, whose libraries are not built for the
-# sanitizers. The DOS programs take no sanitizer flags and come out the same.
+# tool's. The window and terminal tests drive SDL and X, whose libraries are
+# not built for the sanitizers. The DOS programs take no sanitizer flags and
+# come out the same.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 600 \
