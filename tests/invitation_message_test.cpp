@@ -6,7 +6,9 @@
 
 #include "intro/scroll_state.h"
 #include "tools/invitation/invitation_file.h"
+#include "tools/invitation/base64.h"
 #include "tools/invitation/message_layout.h"
+#include "tools/invitation/page_message.h"
 #include "tools/invitation/program_message.h"
 
 namespace {
@@ -72,6 +74,53 @@ TEST_F(ProgramMessage, RefusesAnImageWithoutExactlyOneMessage) {
         EXPECT_EQ(image, before);
     }
     EXPECT_EQ(invitation::message_places(two), 2u);
+}
+
+TEST(Base64, EncodesAndDecodesTheStandardVectors) {
+    const std::pair<std::string, std::string> vectors[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFB\xFF\xBF", "+/+/"}};
+    for (const auto& [bytes, text] : vectors) {
+        EXPECT_EQ(invitation::base64_encoded(bytes), text);
+        std::string decoded;
+        EXPECT_TRUE(invitation::base64_decoded(text, decoded)) << text;
+        EXPECT_EQ(decoded, bytes);
+    }
+    std::string ignored;
+    for (const char* bad : {"Zg=", "Z===", "Zm9*", "Zg==Zg=="}) {
+        EXPECT_FALSE(invitation::base64_decoded(bad, ignored)) << bad;
+    }
+}
+
+std::string base64_of(const Bytes& bytes) {
+    return invitation::base64_encoded(std::string(bytes.begin(), bytes.end()));
+}
+
+// A page as the build makes it: the program and the message as base64
+// blocks in script elements.
+std::string page_with(const Bytes& message) {
+    Bytes program(3000);
+    for (size_t i = 0; i < program.size(); ++i) program[i] = static_cast<uint8_t>(i * 7);
+    return "<script id=\"program\" type=\"application/octet-stream\">" + base64_of(program) +
+           "</script>\n<script id=\"message-text\" type=\"application/octet-stream\">" +
+           base64_of(message) + "</script>\n";
+}
+
+TEST_F(ProgramMessage, ReplacesThePagesMessageBlock) {
+    std::string page = page_with(stock);
+    ASSERT_TRUE(invitation::replace_page_message(page, party));
+    EXPECT_EQ(page, page_with(party));
+}
+
+TEST_F(ProgramMessage, RefusesAPageWithoutExactlyOneMessageBlock) {
+    Bytes broken = stock;
+    broken[79] = ' ';
+    std::string two = page_with(stock) + page_with(stock);
+    for (std::string page : {page_with(broken), two}) {
+        std::string before = page;
+        EXPECT_FALSE(invitation::replace_page_message(page, party));
+        EXPECT_EQ(page, before);
+    }
 }
 
 }  // namespace
