@@ -19,6 +19,12 @@ using test_support::ProcessResult;
 using test_support::run_process;
 
 const char* const PROGRAMS[] = {"SCRLOOP.COM", "SCRONCE.COM"};
+const char* const PAGES[] = {"scrloop.html", "scronce.html"};
+
+// What make says on a build that has made no web pages.
+std::string pages_note() {
+    return BUILT_WEB_PAGES ? "" : "invitation: this build has no web pages; made the rest\n";
+}
 
 std::string file_text(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -67,7 +73,7 @@ protected:
 TEST_F(InvitationMake, ProgramsDifferFromTheBuiltOnesOnlyInTheMessage) {
     ProcessResult run = make(PARTY_INVITATION, dir / "out");
     ASSERT_EQ(run.exit_status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, pages_note());
     std::string party = message_of(PARTY_INVITATION), built_message = message_of(BUILD_INVITATION);
     for (const char* name : PROGRAMS) {
         std::string built = file_text(fs::path(BUILT_DOS_DIR) / name);
@@ -123,7 +129,7 @@ TEST_F(InvitationMake, DirectoryThatCannotBeMadeIsNotMade) {
     put(dir / "plain-file", "x");
     ProcessResult run = make(PARTY_INVITATION, dir / "plain-file/out");
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.err, "invitation: cannot create directory '" + (dir / "plain-file/out").string() +
+    EXPECT_EQ(run.err, pages_note() + "invitation: cannot create directory '" + (dir / "plain-file/out").string() +
                            "': Not a directory; nothing written\n");
     EXPECT_EQ(file_text(dir / "plain-file"), "x");
 }
@@ -136,7 +142,7 @@ TEST_F(InvitationMake, DirectoryLeftAsItWasWhenOneFileCannotBeWritten) {
     auto before = contents(dir);
     ProcessResult run = make(PARTY_INVITATION, dir / "out");
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.err, "invitation: cannot replace '" + (dir / "out/SCRONCE.COM").string() +
+    EXPECT_EQ(run.err, pages_note() + "invitation: cannot replace '" + (dir / "out/SCRONCE.COM").string() +
                            "': Is a directory; nothing written\n");
     EXPECT_EQ(contents(dir), before);
 }
@@ -148,14 +154,17 @@ TEST_F(InvitationMake, WorksFromAnInstalledTree) {
     std::string tool = (dir / "root/bin/invitation").string();
     ProcessResult missing = make(PARTY_INVITATION, dir / "out", tool);
     EXPECT_EQ(missing.exit_status, 1);
-    EXPECT_EQ(missing.err, "invitation: no built SCRLOOP.COM in " + (dir / "root/bin").string() +
-                               "/" INSTALLED_PROGRAMS_DIR ", " + (dir / "root/bin").string() +
-                               "/../dos\n");
+    std::string bin = (dir / "root/bin").string();
+    EXPECT_EQ(missing.err, "invitation: no built SCRLOOP.COM in " + bin + "/" INSTALLED_PROGRAMS_DIR
+                               ", " + bin + "/../dos, " + bin + "/../web\n");
     EXPECT_FALSE(fs::exists(dir / "out"));
 
     fs::path share = dir / "root/bin" / INSTALLED_PROGRAMS_DIR;
     fs::create_directories(share);
     for (const char* name : PROGRAMS) fs::copy_file(fs::path(BUILT_DOS_DIR) / name, share / name);
+    if (BUILT_WEB_PAGES) {
+        for (const char* name : PAGES) fs::copy_file(fs::path(BUILT_WEB_DIR) / name, share / name);
+    }
     ASSERT_EQ(make(PARTY_INVITATION, dir / "installed", tool).exit_status, 0);
     ASSERT_EQ(make(PARTY_INVITATION, dir / "built").exit_status, 0);
     EXPECT_EQ(contents(dir / "installed"), contents(dir / "built"));

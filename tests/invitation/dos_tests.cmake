@@ -4,6 +4,10 @@ if(NOT TARGET dos_SCRLOOP_COM)
   return()
 endif()
 set(invitation_tests ${PROJECT_SOURCE_DIR}/tests)
+set(built_web_pages 0)
+if(TARGET web_pages)
+  set(built_web_pages 1)
+endif()
 # This runs in the top directory, which has not looked for GoogleTest.
 find_package(GTest REQUIRED)
 include(GoogleTest)
@@ -13,6 +17,7 @@ target_compile_definitions(invitation_make_tests PRIVATE
   INVITATION_PATH="$<TARGET_FILE:invitation>"
   INTROSHOT_PATH="$<TARGET_FILE:introshot>"
   BUILT_DOS_DIR="${CMAKE_BINARY_DIR}/dos"
+  BUILT_WEB_DIR="${CMAKE_BINARY_DIR}/web" BUILT_WEB_PAGES=${built_web_pages}
   INSTALLED_PROGRAMS_DIR="${INVITATION_PROGRAMS_DIR}"
   BUILD_INVITATION="${INVITATION}"
   PARTY_INVITATION="${invitation_tests}/invitation/party.txt"

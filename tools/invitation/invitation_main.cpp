@@ -3,17 +3,17 @@
 //   invitation make FILE DIR   writes the programs with FILE's message into DIR
 // The made programs are the built ones with their 1,334 message bytes
 // replaced, so no compiler is needed.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tools/invitation/built_programs.h"
 #include "tools/invitation/glyph_codes.h"
 #include "tools/invitation/load_invitation.h"
 #include "tools/invitation/message_layout.h"
 #include "tools/invitation/output_set.h"
+#include "tools/invitation/page_message.h"
 #include "tools/invitation/preview.h"
 #include "tools/invitation/program_message.h"
 
@@ -24,14 +24,14 @@ using invitation::Invitation;
 constexpr const char* PROGRAM = "invitation";
 constexpr unsigned PASS_FRAMES = 10665;
 constexpr double RETRACE_HZ = 70.086;
-const char* const MADE_PROGRAMS[] = {"SCRLOOP.COM", "SCRONCE.COM"};
 
 int usage(std::FILE* to, int status) {
     std::fprintf(to,
                  "usage: invitation check FILE\n"
                  "       invitation make FILE DIR\n"
                  "check shows the title lines and the running text's length;\n"
-                 "make writes SCRLOOP.COM, SCRONCE.COM and preview.png into DIR.\n");
+                 "make writes SCRLOOP.COM, SCRONCE.COM, scrloop.html, scronce.html and\n"
+                 "preview.png into DIR.\n");
     return status;
 }
 
@@ -58,65 +58,73 @@ int check(const std::string& path) {
     return 0;
 }
 
-std::string directory_of_executable() {
-    std::string path(4096, '\0');
-    ssize_t n = readlink("/proc/self/exe", &path[0], path.size());
-    if (n <= 0) return ".";
-    path.resize(static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/'));
+struct Product {
+    const char* name;
+    bool page;
+};
+const Product PRODUCTS[] = {
+    {"SCRLOOP.COM", false}, {"SCRONCE.COM", false}, {"scrloop.html", true}, {"scronce.html", true}};
+
+// A built program or page with the new message in place of its own.
+invitation::ReadResult made_file(const Product& product, const std::vector<uint8_t>& message,
+                                 std::string& bytes) {
+    std::string detail;
+    invitation::ReadResult read = invitation::read_built_file(product.name, bytes, detail);
+    if (read == invitation::ReadResult::NOT_FOUND) {
+        if (!product.page)
+            std::fprintf(stderr, "%s: no built %s in %s\n", PROGRAM, product.name, detail.c_str());
+        return read;
+    }
+    if (read == invitation::ReadResult::FAILED) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, detail.c_str());
+        return read;
+    }
+    bool replaced = product.page ? invitation::replace_page_message(bytes, message)
+                                 : invitation::replace_message(bytes, message);
+    if (replaced) return read;
+    std::fprintf(stderr, "%s: the built %s does not hold exactly one message\n", PROGRAM,
+                 product.name);
+    return invitation::ReadResult::FAILED;
 }
 
-// An installed tree keeps the built programs in INSTALLED_PROGRAMS_DIR
-// (relative to the executable); the build tree in dos/ beside bin/.
-std::vector<std::string> program_directories() {
-    std::string here = directory_of_executable();
-    return {here + "/" INSTALLED_PROGRAMS_DIR, here + "/../dos"};
-}
+struct Made {
+    std::string name;
+    std::string bytes;
+};
 
-bool read_built_program(const std::string& name, std::string& image) {
-    std::string looked;
-    for (const std::string& dir : program_directories()) {
-        std::FILE* f = std::fopen((dir + "/" + name).c_str(), "rb");
-        if (!f) {
-            looked += (looked.empty() ? "" : ", ") + dir;
-            continue;
+// Every product, or false. A build without web pages makes the rest.
+bool made_files(const std::vector<uint8_t>& message, std::vector<Made>& made) {
+    size_t pages_missing = 0;
+    for (const Product& product : PRODUCTS) {
+        Made file{product.name, {}};
+        invitation::ReadResult result = made_file(product, message, file.bytes);
+        if (result == invitation::ReadResult::READ) {
+            made.push_back(file);
+        } else if (result == invitation::ReadResult::NOT_FOUND && product.page) {
+            ++pages_missing;
+        } else {
+            return false;
         }
-        char block[4096];
-        size_t got;
-        while ((got = std::fread(block, 1, sizeof block, f)) > 0) image.append(block, got);
-        bool ok = !std::ferror(f);
-        std::fclose(f);
-        if (ok) return true;
-        std::fprintf(stderr, "%s: cannot read '%s/%s'\n", PROGRAM, dir.c_str(), name.c_str());
+    }
+    if (pages_missing == 2) {
+        std::fprintf(stderr, "%s: this build has no web pages; made the rest\n", PROGRAM);
+    } else if (pages_missing != 0) {
+        std::fprintf(stderr, "%s: only one of the web pages is built\n", PROGRAM);
         return false;
     }
-    std::fprintf(stderr, "%s: no built %s in %s\n", PROGRAM, name.c_str(), looked.c_str());
-    return false;
-}
-
-bool made_program(const std::string& name, const std::vector<uint8_t>& message,
-                  std::string& image) {
-    if (!read_built_program(name, image)) return false;
-    if (invitation::replace_message(image, message)) return true;
-    std::fprintf(stderr, "%s: the built %s does not hold exactly one message\n", PROGRAM,
-                 name.c_str());
-    return false;
+    return true;
 }
 
 int make(const std::string& path, const std::string& directory) {
     Invitation parsed;
     if (!invitation::load_invitation(PROGRAM, path, parsed)) return 1;
     std::vector<uint8_t> message = invitation::message_bytes(parsed);
-    std::vector<std::string> images;
-    for (const char* name : MADE_PROGRAMS) {
-        images.emplace_back();
-        if (!made_program(name, message, images.back())) return 1;
-    }
+    std::vector<Made> made;
+    if (!made_files(message, made)) return 1;
     invitation::OutputSet out(directory);
     std::string error;
     bool ok = out.open(error);
-    for (size_t i = 0; ok && i < images.size(); ++i)
-        ok = out.add_bytes(MADE_PROGRAMS[i], images[i], error);
+    for (size_t i = 0; ok && i < made.size(); ++i) ok = out.add_bytes(made[i].name, made[i].bytes, error);
     ok = ok && out.add("preview.png", [&](const std::string& preview_path) {
         return invitation::write_preview(preview_path, message);
     }, error);
@@ -125,9 +133,9 @@ int make(const std::string& path, const std::string& directory) {
         std::fprintf(stderr, "%s: %s; nothing written\n", PROGRAM, error.c_str());
         return 1;
     }
-    for (size_t i = 0; i < images.size(); ++i)
-        std::printf("%s (%s bytes)\n", out.path_of(MADE_PROGRAMS[i]).c_str(),
-                    invitation::with_thousands(images[i].size()).c_str());
+    for (const Made& file : made)
+        std::printf("%s (%s bytes)\n", out.path_of(file.name).c_str(),
+                    invitation::with_thousands(file.bytes.size()).c_str());
     std::printf("%s (frame %u)\n", out.path_of("preview.png").c_str(), invitation::PREVIEW_FRAME);
     return 0;
 }
