@@ -19,7 +19,8 @@ std::string literal_piece(const std::vector<uint8_t>& bytes, size_t from, size_t
     std::string piece = "\"";
     for (size_t i = from; i < to; ++i) {
         uint8_t b = bytes[i];
-        if (b == '"' || b == '\\') piece += '\\';
+        // A question mark too, so that no compiler reads a trigraph.
+        if (b == '"' || b == '\\' || b == '?') piece += '\\';
         if (b < 32) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\x%02X", b);
