@@ -71,7 +71,7 @@ protected:
 };
 
 TEST_F(InvitationMake, ProgramsDifferFromTheBuiltOnesOnlyInTheMessage) {
-    ProcessResult run = make(PARTY_INVITATION, dir / "out");
+    ProcessResult run = make(PARTY_INVITATION, dir / "out/");
     ASSERT_EQ(run.exit_status, 0) << run.err;
     EXPECT_EQ(run.err, pages_note());
     std::string party = message_of(PARTY_INVITATION), built_message = message_of(BUILD_INVITATION);
@@ -86,7 +86,8 @@ TEST_F(InvitationMake, ProgramsDifferFromTheBuiltOnesOnlyInTheMessage) {
                   built.substr(0, at) + built.substr(at + party.size()))
             << name << ": bytes outside the message changed";
     }
-    EXPECT_NE(run.out.find("out/preview.png"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find((dir / "out/preview.png (frame 1100)\n").string()), std::string::npos)
+        << run.out;
 }
 
 TEST_F(InvitationMake, PreviewIsIntroshotsFrame1100) {

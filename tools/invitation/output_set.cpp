@@ -35,6 +35,10 @@ bool write_all(int fd, const std::string& bytes) {
 
 }  // namespace
 
+OutputSet::OutputSet(std::string directory) : directory_(std::move(directory)) {
+    while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
+}
+
 OutputSet::~OutputSet() {
     if (!committed_) discard();
 }

@@ -13,7 +13,7 @@ namespace invitation {
 
 class OutputSet {
 public:
-    explicit OutputSet(std::string directory) : directory_(std::move(directory)) {}
+    explicit OutputSet(std::string directory);
     ~OutputSet();
     OutputSet(const OutputSet&) = delete;
     OutputSet& operator=(const OutputSet&) = delete;
