@@ -9,6 +9,7 @@
 #include <map>
 
 #include "tests/child_process.h"
+#include "tools/invitation/base64.h"
 #include "tools/invitation/invitation_file.h"
 #include "tools/invitation/message_layout.h"
 
@@ -88,6 +89,16 @@ TEST_F(InvitationMake, ProgramsDifferFromTheBuiltOnesOnlyInTheMessage) {
     }
     EXPECT_NE(run.out.find((dir / "out/preview.png (frame 1100)\n").string()), std::string::npos)
         << run.out;
+    if (!BUILT_WEB_PAGES) return;
+    std::string party_block = invitation::base64_encoded(party);
+    std::string built_block = invitation::base64_encoded(built_message);
+    for (const char* name : PAGES) {
+        std::string built = file_text(fs::path(BUILT_WEB_DIR) / name);
+        size_t at = built.find(built_block);
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(file_text(dir / "out" / name), built.replace(at, built_block.size(), party_block))
+            << name << ": not the built page with the message block replaced";
+    }
 }
 
 TEST_F(InvitationMake, PreviewIsIntroshotsFrame1100) {
@@ -108,7 +119,7 @@ TEST_F(InvitationMake, ReplacesWhatTheDirectoryHeld) {
     put(dir / "out/notes.txt", "kept");
     ASSERT_EQ(make(PARTY_INVITATION, dir / "out").exit_status, 0);
     auto files = contents(dir / "out");
-    EXPECT_EQ(files.size(), 4u);
+    EXPECT_EQ(files.size(), BUILT_WEB_PAGES ? 6u : 4u);
     EXPECT_EQ(files["notes.txt"], "kept");
     for (const char* name : PROGRAMS) EXPECT_EQ(files[name].size(), file_text(fs::path(BUILT_DOS_DIR) / name).size());
 }

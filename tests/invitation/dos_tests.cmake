@@ -23,17 +23,23 @@ target_compile_definitions(invitation_make_tests PRIVATE
   PARTY_INVITATION="${invitation_tests}/invitation/party.txt"
   STOCK_PREVIEW="${PROJECT_SOURCE_DIR}/docs/scroller.png")
 target_link_libraries(invitation_make_tests PRIVATE
-  child_process invitation_rules GTest::gtest_main)
+  child_process invitation_rules invitation_programs GTest::gtest_main)
 add_dependencies(invitation_make_tests invitation introshot dos_SCRLOOP_COM dos_SCRONCE_COM)
 gtest_discover_tests(invitation_make_tests PROPERTIES TIMEOUT 120 LABELS invitation)
 
 # Made without a compiler or compiled with the option: the same programs.
 set(invitation_work ${CMAKE_BINARY_DIR}/invitation-tests)
+set(option_build_targets dos_SCRLOOP_COM dos_SCRONCE_COM)
+set(option_build_files dos/SCRLOOP.COM dos/SCRONCE.COM)
+if(TARGET web_pages)
+  list(APPEND option_build_targets web_pages)
+  list(APPEND option_build_files web/scrloop.html web/scronce.html)
+endif()
 add_test(NAME invitation.made_equals_option_build
   COMMAND bash ${invitation_tests}/invitation/made_equals_option_build.sh
           $<TARGET_FILE:invitation> ${invitation_tests}/invitation/party.txt
           ${PROJECT_SOURCE_DIR} ${invitation_work}/option-build
-          dos_SCRLOOP_COM dos_SCRONCE_COM -- dos/SCRLOOP.COM dos/SCRONCE.COM)
+          ${option_build_targets} -- ${option_build_files})
 # The second build uses this one's compilers.
 set_tests_properties(invitation.made_equals_option_build PROPERTIES
   TIMEOUT 300 LABELS invitation
@@ -46,3 +52,16 @@ add_frame_tests(invitation.debugger SCRLOOP 180
           $<TARGET_FILE:introshot> ${invitation_tests}/invitation/party.txt
           ${invitation_tests}/dos/debugger_frames.sh
   FRAMES 313 953)
+
+# The made pages in headless Chromium against introshot --invitation.
+if(TARGET web_pages)
+  find_program(WEB_BROWSER NAMES chromium-headless-shell chromium)
+  if(WEB_BROWSER)
+    add_test(NAME invitation.web_frames
+      COMMAND bash ${invitation_tests}/invitation/made_pages_in_browser.sh
+              $<TARGET_FILE:invitation> $<TARGET_FILE:introshot>
+              ${invitation_tests}/invitation/party.txt ${invitation_tests}/web/web_page_test.py
+              ${WEB_BROWSER} ${invitation_work}/web-frames)
+    set_tests_properties(invitation.web_frames PROPERTIES TIMEOUT 180 LABELS web)
+  endif()
+endif()
