@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char USAGE_LINE[] = "usage: introshot [--once] [--key-at F] --out DIR FRAME...\n";
+constexpr char USAGE_LINE[] = "usage: introshot [--once] [--key-at F] [--invitation FILE] --out DIR FRAME...\n";
 
 // A fresh directory of the test's own; "out" is the name given to --out.
 class Introshot : public ::testing::Test {
@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "--key-at frame 0 is out of range: frames run from 1 to 99999"},
         BadArguments{"KeyAtGivenTwice", {"--key-at", "2", "--key-at", "3", "--out", "out", "1"},
                      "--key-at is given twice"},
+        BadArguments{"InvitationWithoutItsFile", {"--out", "out", "1", "--invitation"},
+                     "--invitation needs a file"},
         BadArguments{"UnknownOption", {"--out", "out", "--twice", "1"},
                      "unknown option --twice"}),
     [](const ::testing::TestParamInfo<BadArguments>& info) {
