@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # byteloom on 64 MiB of random bytes, timed side by side in one run with
-# `xxd -i` on the same file and with the floor of writing byteloom's text to
-# a file in 256-byte writes (dd ibs=1M obs=256). Prints each one's median and
-# best wall time over the repetitions, then the ratios against the goals.
+# `xxd -i` on the same file, with `cat` copying byteloom's text (the same
+# amount of text, written by the fastest means there is) and with that text
+# written in the DOS build's 256-byte writes (dd ibs=1M obs=256). Prints each
+# one's median and best wall time over the repetitions, then the ratios
+# against the goals.
 # Usage: bench/convert_bench.sh [build dir (build)] [repetitions (5)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,7 +18,7 @@ work=$(mktemp -d "$PWD/$build/convert-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 head -c $((64 << 20)) /dev/urandom >source.bin
-"$byteloom" source.bin text.inc >/dev/null  # the floor writes this text
+"$byteloom" source.bin text.inc >/dev/null  # cat and dd copy this text
 
 # Wall seconds of one run of "$@", its output file removed first and the
 # earlier runs' text flushed to disk, so that no run pays for another's.
@@ -33,13 +35,15 @@ timed() {
 
 run_byteloom() { "$byteloom" source.bin out.inc >/dev/null; }
 run_xxd() { xxd -i source.bin >xxd.txt; }
-run_floor() { dd if=text.inc ibs=1M obs=256 of=floor.txt status=none; }
+run_cat() { cat text.inc >cat.txt; }
+run_dd() { dd if=text.inc ibs=1M obs=256 of=dd.txt status=none; }
 
-declare -a byteloom_times xxd_times floor_times
-for ((i = 0; i < repetitions; ++i)); do  # interleaved, so drift hits all three
+declare -a byteloom_times xxd_times cat_times dd_times
+for ((i = 0; i < repetitions; ++i)); do  # interleaved, so drift hits all four
   byteloom_times+=("$(timed out.inc run_byteloom)")
   xxd_times+=("$(timed xxd.txt run_xxd)")
-  floor_times+=("$(timed floor.txt run_floor)")
+  cat_times+=("$(timed cat.txt run_cat)")
+  dd_times+=("$(timed dd.txt run_dd)")
 done
 cmp -s out.inc text.inc || { echo "byteloom's text changed between runs" >&2; exit 1; }
 
@@ -48,13 +52,16 @@ best() { printf '%s\n' "$@" | sort -g | head -n 1; }
 
 b=$(median "${byteloom_times[@]}")
 x=$(median "${xxd_times[@]}")
-f=$(median "${floor_times[@]}")
+c=$(median "${cat_times[@]}")
+d=$(median "${dd_times[@]}")
 echo "64 MiB of random bytes, $(stat -c %s text.inc) bytes of text; wall seconds over $repetitions runs:"
 printf '  %-34s median %7.3f  best %7.3f\n' \
   "byteloom" "$b" "$(best "${byteloom_times[@]}")" \
   "xxd -i" "$x" "$(best "${xxd_times[@]}")" \
-  "text in 256-byte writes (dd)" "$f" "$(best "${floor_times[@]}")"
-awk -v b="$b" -v x="$x" -v f="$f" 'BEGIN {
-  printf "speed against xxd -i:             %5.2fx (goal at least 2.50x)\n", x / b
-  printf "time against the 256-byte floor:  %5.2fx (goal at most 1.25x)\n", b / f
+  "cat of the text" "$c" "$(best "${cat_times[@]}")" \
+  "the text in 256-byte writes (dd)" "$d" "$(best "${dd_times[@]}")"
+awk -v b="$b" -v x="$x" -v c="$c" -v d="$d" 'BEGIN {
+  printf "speed against xxd -i:             %5.2fx (goal at least 8x)\n", x / b
+  printf "time against cat:                 %5.2fx (goal at most 1.5x)\n", b / c
+  printf "time against 256-byte writes:     %5.2fx\n", b / d
 }'

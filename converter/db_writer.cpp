@@ -11,8 +11,7 @@ namespace {
 // A write that moves fewer bytes than asked loses text: the run ends here.
 void write_out(uint16_t count) {
     uint16_t written;
-    if (!platform::write_file(db_writer.dest_handle, db_writer.out_buffer, count,
-                              &written) ||
+    if (!platform::write_file(db_writer.dest_handle, out_buffer, count, &written) ||
         written != count)
         fail_with(WRITE_ERROR);
 }
@@ -65,9 +64,9 @@ void emit_value(uint8_t value) {
 
 void finish_output() {
     uint16_t count = db_writer.out_count;
-    if (count != 0 && db_writer.out_buffer[count - 1] == ',') db_writer.out_count = count - 1;
+    if (count != 0 && out_buffer[count - 1] == ',') db_writer.out_count = count - 1;
     emit_line_break();
-    if (db_writer.out_count != 0) write_out(db_writer.out_count);
+    write_out(db_writer.out_count);  // never empty: it ends with CR LF
 }
 
 }  // namespace converter

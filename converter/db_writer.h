@@ -1,5 +1,5 @@
-// Source bytes to " db " lines of decimal values, through the 256-byte
-// output buffer that holds the text until it goes to the destination.
+// Source bytes to " db " lines of decimal values, through the output buffer
+// that holds the text until it goes to the destination.
 #pragma once
 
 #include <stdint.h>
@@ -8,18 +8,24 @@
 
 namespace converter {
 
-constexpr uint16_t OUT_BUFFER_SIZE = 256;
 // A line ends after the value that brings it to this many characters.
 constexpr uint8_t LINE_FULL = 71;
-// The most one source byte adds: a line prefix, three digits, a line break.
-constexpr uint8_t MOST_PER_BYTE = 9;
+// The most one line takes: up to LINE_FULL characters with the last comma,
+// one more value of three digits that ends it, CR LF.
+constexpr uint8_t MOST_PER_LINE = LINE_FULL + 3 + 2;
+// Room past the full buffer: a form of convert_bytes may put up to a line
+// there, in stores of eight bytes, before it writes the full buffer.
+constexpr uint8_t OUT_BUFFER_SPARE = MOST_PER_LINE + 8;
+
+// The buffer's size is the build's choice (small_out_buffer.cpp or
+// large_out_buffer.cpp): every write but the last is this many bytes.
+extern const uint16_t OUT_BUFFER_SIZE;
+// Text not yet written: OUT_BUFFER_SIZE + OUT_BUFFER_SPARE bytes. What runs
+// past OUT_BUFFER_SIZE moves to the front once the full buffer is written.
+extern uint8_t out_buffer[];
 
 struct DbWriter {
-    // Text not yet written. convert_bytes puts a byte's whole text in at
-    // once and may run past the 256 bytes; what ran over moves to the front
-    // once the full buffer is written.
-    uint8_t out_buffer[OUT_BUFFER_SIZE + MOST_PER_BYTE];
-    uint16_t out_count;                   // bytes held, 0 ... 256
+    uint16_t out_count;                   // bytes held, 0 ... OUT_BUFFER_SIZE
     uint8_t line_length;                  // characters since the last line break
     bool digit_shown;                     // a non-zero digit of this value is out
     platform::FileHandle dest_handle;     // set by the driver once created
@@ -38,7 +44,7 @@ void write_full_buffer();
 // character of the text.
 inline void emit_char(char c) {
     if (db_writer.out_count == OUT_BUFFER_SIZE) write_full_buffer();
-    db_writer.out_buffer[db_writer.out_count++] = static_cast<uint8_t>(c);
+    out_buffer[db_writer.out_count++] = static_cast<uint8_t>(c);
     ++db_writer.line_length;
 }
 

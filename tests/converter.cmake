@@ -8,21 +8,27 @@ target_link_libraries(converter_run PUBLIC converter_core converter_model platfo
 
 add_executable(converter_tests
   converter_db_writer_test.cpp converter_command_tail_test.cpp
-  converter_driver_test.cpp converter_mends_test.cpp converter_digit_lanes_test.cpp)
+  converter_driver_test.cpp converter_mends_test.cpp)
+# The host's form of the formatter with the DOS build's 256-byte buffer:
+# every text of a few lines crosses the buffer's end, which is where the
+# host form carries text over.
 target_link_libraries(converter_tests PRIVATE
-  converter_argument_names converter_word_formatter converter_run GTest::gtest_main)
+  converter_argument_names converter_table_formatter converter_small_out_buffer
+  converter_run GTest::gtest_main)
 gtest_discover_tests(converter_tests PROPERTIES LABELS converter)
 
 # The formatter's tests again on the DOS build's one-character-at-a-time form.
 add_executable(converter_char_formatter_tests converter_db_writer_test.cpp)
 target_link_libraries(converter_char_formatter_tests PRIVATE
-  converter_argument_names converter_char_formatter converter_run GTest::gtest_main)
+  converter_argument_names converter_char_formatter converter_small_out_buffer converter_run
+  GTest::gtest_main)
 gtest_discover_tests(converter_char_formatter_tests
   TEST_PREFIX "ByChar." PROPERTIES LABELS converter)
 
 add_executable(converter_tail_tests converter_tail_test.cpp)
 target_link_libraries(converter_tail_tests PRIVATE
-  converter_tail_names converter_char_formatter converter_run GTest::gtest_main)
+  converter_tail_names converter_char_formatter converter_small_out_buffer converter_run
+  GTest::gtest_main)
 gtest_discover_tests(converter_tail_tests PROPERTIES LABELS converter)
 
 # The host binary on real files, run as a child process.
@@ -30,18 +36,19 @@ add_executable(converter_binary_tests converter_binary_test.cpp)
 target_compile_definitions(converter_binary_tests PRIVATE
   BYTELOOM_PATH="$<TARGET_FILE:byteloom>")
 target_link_libraries(converter_binary_tests PRIVATE
-  converter_argument_names converter_word_formatter converter_run child_process
-  GTest::gtest_main)
+  converter_argument_names converter_table_formatter converter_small_out_buffer
+  converter_run child_process GTest::gtest_main)
 add_dependencies(converter_binary_tests byteloom)
 gtest_discover_tests(converter_binary_tests PROPERTIES TIMEOUT 60 LABELS converter)
 
 # The fuzz check against the models: on the seed corpus in every build, and
 # under libFuzzer where the compiler is clang (tools/fuzz-converter.sh).
 set(CONVERTER_FUZZ_CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz_corpus)
-foreach(form word char)
+foreach(form table char)
   add_executable(converter_fuzz_replay_${form} converter_fuzz.cpp converter_fuzz_replay.cpp)
   target_link_libraries(converter_fuzz_replay_${form} PRIVATE
-    converter_argument_names converter_${form}_formatter converter_run)
+    converter_argument_names converter_${form}_formatter converter_small_out_buffer
+    converter_run)
   add_test(NAME converter_fuzz_corpus_${form}
            COMMAND converter_fuzz_replay_${form} ${CONVERTER_FUZZ_CORPUS})
   set_tests_properties(converter_fuzz_corpus_${form} PROPERTIES TIMEOUT 60 LABELS converter)
@@ -50,7 +57,8 @@ endforeach()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Every source under test is compiled again with the fuzzer's coverage.
   set(fuzz_sources ${CMAKE_CURRENT_LIST_DIR}/converter_fuzz.cpp)
-  foreach(target converter_core converter_argument_names converter_word_formatter
+  foreach(target converter_core converter_argument_names converter_table_formatter
+                 converter_small_out_buffer
                  platform_scripted
                  converter_model converter_run)
     get_target_property(sources ${target} SOURCES)

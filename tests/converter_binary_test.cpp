@@ -73,6 +73,16 @@ TEST_F(Byteloom, ConvertsEveryBlockAndTheTail) {
     EXPECT_EQ(read("a.bin"), as_text(SOURCE));
 }
 
+// Large enough for the text to fill the host's write buffer many times.
+TEST_F(Byteloom, ConvertsALargeFile) {
+    const Bytes large = sample_bytes(300007, 7);
+    put("a.bin", large);
+    ProcessResult run = byteloom({"a.bin", "b.inc"});
+    EXPECT_EQ(run.out, BANNER_TEXT + size_report("a.bin", large.size()) + COMPLETE_TEXT);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_TRUE(read("b.inc") == model_db_text(large)) << "text differs from the model";
+}
+
 TEST_F(Byteloom, EmptySource) {
     put("a.bin", {});
     ProcessResult run = byteloom({"a.bin", "b.inc"});
@@ -141,10 +151,10 @@ TEST_F(Byteloom, DestinationThatCannotBeCreated) {
 }
 
 // /dev/full takes the open but fails every write: during the conversion
-// for a long text, at the closing write for a short one.
+// for a text longer than the write buffer, at the closing write for shorter.
 TEST_F(Byteloom, FullDeviceAsDestination) {
     ASSERT_TRUE(fs::exists("/dev/full"));
-    for (size_t size : {1000u, 10u}) {
+    for (size_t size : {100000u, 1000u, 10u}) {
         put("a.bin", sample_bytes(size));
         ProcessResult run = byteloom({"a.bin", "/dev/full"});
         EXPECT_EQ(run.out, BANNER_TEXT + size_report("a.bin", size) + WRITE_ERROR_TEXT)

@@ -78,7 +78,8 @@ TEST(DbText, EmitValueWritesDecimalWithoutLeadingZeros) {
         converter::reset_db_writer();
         converter::emit_value(static_cast<uint8_t>(v));
         const converter::DbWriter& w = converter::db_writer;
-        EXPECT_EQ(std::string(w.out_buffer, w.out_buffer + w.out_count), std::to_string(v));
+        const uint8_t* text = converter::out_buffer;
+        EXPECT_EQ(std::string(text, text + w.out_count), std::to_string(v));
         EXPECT_EQ(w.line_length, w.out_count) << v;
     }
 }
@@ -133,6 +134,7 @@ class DbWrites : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(DbWrites, BufferWrittenOnlyWhenFull) {
     const WriteCase& c = GetParam();
+    ASSERT_EQ(converter::OUT_BUFFER_SIZE, 256) << "the cases are for the DOS build's buffer";
     ASSERT_EQ(model_db_text(c.source).size(), c.text_size);
     ConverterRun run = run_formatter(c.source);
     EXPECT_EQ(run.write_sizes, c.writes);
