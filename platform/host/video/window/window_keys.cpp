@@ -3,7 +3,9 @@
 namespace host {
 namespace {
 
-bool fills_no_buffer(SDL_Scancode key) {
+// Modifier and lock keys, Print Screen and Pause: alone they put nothing in
+// the BIOS keyboard buffer.
+bool makes_no_keystroke(SDL_Scancode key) {
     switch (key) {
     case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT:
     case SDL_SCANCODE_LCTRL:  case SDL_SCANCODE_RCTRL:
@@ -26,7 +28,7 @@ KeyMeaning key_meaning(SDL_Scancode key, uint16_t modifiers, bool repeat) {
     if (enter && (modifiers & KMOD_ALT)) {
         return repeat ? KeyMeaning::NOTHING : KeyMeaning::TOGGLE_FULLSCREEN;
     }
-    if (fills_no_buffer(key)) return KeyMeaning::NOTHING;
+    if (makes_no_keystroke(key)) return KeyMeaning::NOTHING;
     return KeyMeaning::KEYSTROKE;
 }
 
