@@ -8,6 +8,7 @@ packages=(
   dosbox dosbox-debug libunicorn-dev
   xxd python3 libclang-rt-14-dev
   lld-14 chromium-headless-shell
+  lintian zip unzip man-db groff-base dpkg-dev file
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

@@ -1,0 +1,56 @@
+# What `cmake --install` puts where: the host programs in bin/, the DOS
+# programs and the web pages in share/byteloom-intro/, the man pages
+# compressed in share/man/, and the README with the copyright and the
+# changelog in share/doc/byteloom-intro/, as a Debian package has them.
+include(GNUInstallDirs)
+
+set(PACKAGE_NAME byteloom-intro)  # the Debian package's name too
+set(PACKAGE_VERSION 1.01)
+set(PACKAGE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/${PACKAGE_NAME})
+set(PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PACKAGE_NAME})
+
+install(TARGETS scrloop scronce byteloom introshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET invitation)
+  install(TARGETS invitation RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+if(DOS_PROGRAMS)
+  install(FILES ${CMAKE_BINARY_DIR}/dos/SCRLOOP.COM ${CMAKE_BINARY_DIR}/dos/SCRONCE.COM
+                ${CMAKE_BINARY_DIR}/dos/BYTELOOM.EXE
+          DESTINATION ${PACKAGE_DATA_DIR})
+endif()
+# The web pages, in builds that make them.
+install(FILES ${CMAKE_BINARY_DIR}/web/scrloop.html ${CMAKE_BINARY_DIR}/web/scronce.html
+        DESTINATION ${PACKAGE_DATA_DIR} OPTIONAL)
+
+# Compressed as Debian wants them: gzip at its best, without a name or time
+# inside, so that two builds give the same bytes.
+find_program(GZIP_PROGRAM gzip REQUIRED)
+function(add_gzipped_file target source gzipped)
+  add_custom_command(OUTPUT ${gzipped}
+    COMMAND ${GZIP_PROGRAM} -9 -n -c ${source} > ${gzipped}
+    DEPENDS ${source}
+    VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY SOURCES ${gzipped})
+endfunction()
+
+add_custom_target(compressed_docs ALL)
+foreach(page byteloom.1 introshot.1 invitation.1 scrloop.6 scronce.6)
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  set(gzipped ${CMAKE_BINARY_DIR}/man/${page}.gz)
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+  add_gzipped_file(compressed_docs ${PROJECT_SOURCE_DIR}/docs/man/${page} ${gzipped})
+  if(NOT page STREQUAL "invitation.1" OR TARGET invitation)
+    install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endif()
+endforeach()
+
+# Signed by the package's maintainer.
+set(PACKAGE_MAINTAINER "byteloom-intro maintainers <byteloom-intro@example.org>"
+    CACHE STRING "The Debian package's Maintainer field: a name and an address")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+add_gzipped_file(compressed_docs ${CMAKE_BINARY_DIR}/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+              ${CMAKE_BINARY_DIR}/changelog.gz
+        DESTINATION ${PACKAGE_DOC_DIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/scroller.png DESTINATION ${PACKAGE_DOC_DIR}/docs)

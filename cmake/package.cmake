@@ -1,0 +1,33 @@
+# The Debian package: `cpack -G DEB` in the build tree after a build, or
+# `cmake --build BUILD --target package`. Its dependencies come from the
+# libraries the programs link (dpkg-shlibdeps); the files are those that
+# `cmake --install` puts under /usr.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ${PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${PACKAGE_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "VGA invitation scroller and file-to-db-lines converter")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Three small programs written for MS-DOS on a VGA PC, here as native Linux
+programs and as the DOS programs themselves.
+
+scrloop and scronce are an invitation scroller in VGA mode 13h: a message
+runs across the bottom of the screen and stamps the event's title, date and
+place onto title lines above it. They show it in a window, or in braille
+characters in a terminal without a display. scrloop repeats the message
+until a key is pressed, scronce shows it once.
+
+byteloom turns any file into assembler db lines of decimal byte values.
+
+introshot saves frames of the scroller as pictures. The DOS programs
+SCRLOOP.COM, SCRONCE.COM and BYTELOOM.EXE are in /usr/share/byteloom-intro.")
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
