@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The DOS release zip as a DOS user unpacks it: exactly the three programs,
+# FILE_ID.DIZ and README.TXT, named in 8.3 capitals; the programs
+# byte-identical to the build's; the two texts within their rules.
+# Usage: dos_release.sh ZIP DOS_PROGRAM_DIR
+set -euo pipefail
+zip=$1 programs=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+unzip -tq "$zip" >/dev/null || fail "the archive does not test whole"
+names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+[ "$names" = "BYTELOOM.EXE FILE_ID.DIZ README.TXT SCRLOOP.COM SCRONCE.COM " ] ||
+    fail "members are: $names"
+for name in $names; do
+    [[ $name =~ ^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$ ]] || fail "$name is not an 8.3 name in capitals"
+done
+unzip -q "$zip" -d "$work"
+for program in SCRLOOP.COM SCRONCE.COM BYTELOOM.EXE; do
+    cmp -s "$work/$program" "$programs/$program" || fail "$program differs from the build's"
+done
+
+# Lines of FILE ending CR LF, without their CR LF; fails on any other line end.
+crlf_lines() {
+    python3 - "$1" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+if not data.endswith(b'\r\n'):
+    sys.exit('does not end with CR LF')
+body = data[:-2].split(b'\r\n')
+for n, line in enumerate(body, 1):
+    if b'\r' in line or b'\n' in line:
+        sys.exit(f'line {n}: a line end other than CR LF')
+    bad = [c for c in line if c < 0x20 or c > 0x7E]
+    if bad:
+        sys.exit(f'line {n}: not plain printable ASCII: byte {bad[0]:#04x}')
+sys.stdout.write('\n'.join(l.decode() for l in body) + '\n')
+PY
+}
+
+# At most `most` lines of at most `width` characters, each of `needles` found.
+check_text() {
+    local name=$1 most=$2 width=$3
+    shift 3
+    local text
+    if ! text=$(crlf_lines "$work/$name" 2>"$work/why"); then
+        fail "$name: $(cat "$work/why")"
+        return
+    fi
+    local lines
+    lines=$(printf '%s\n' "$text" | wc -l)
+    [ "$lines" -le "$most" ] || fail "$name has $lines lines, more than $most"
+    local long
+    long=$(printf '%s\n' "$text" | awk -v w="$width" 'length($0) > w { print NR ": " length($0) }')
+    [ -z "$long" ] || fail "$name has lines over $width characters: $long"
+    local needle
+    for needle in "$@"; do
+        printf '%s\n' "$text" | grep -q -- "$needle" || fail "$name does not say \"$needle\""
+    done
+}
+
+# The name, the version, one line for each program, a 386 and a VGA.
+check_text FILE_ID.DIZ 10 45 'BYTELOOM INTRO' 'v1\.01' '^SCRLOOP\.COM ' '^SCRONCE\.COM ' \
+    '^BYTELOOM\.EXE ' '386' 'VGA'
+# How to run each program and what it needs.
+check_text README.TXT 100000 78 'v1\.01' 'C:\\>SCRLOOP' 'C:\\>SCRONCE' \
+    'C:\\>BYTELOOM SOURCE.BIN DEST.INC' '386' 'VGA'
+
+[ "$failed" -eq 0 ] && echo "$(basename "$zip"): every member and rule holds"
+exit "$failed"
