@@ -67,23 +67,20 @@ uint8_t* carry_over(uint8_t* out) {
 TextEnd put_line(TextEnd t, const uint8_t** from, const uint8_t* end) {
     const uint8_t* source = *from;
     uint8_t* out = t.out;
-    auto line_length = [&] { return t.line_length + (out - t.out); };
+    // The line is full once its text, commas counted, runs past here.
+    uint8_t* const full_past = t.out + (LINE_FULL - t.line_length);
     if (t.line_length == 0) {
         __builtin_memcpy(out, " db ", 4);
         out += 4;
     }
-    if (line_length() == 4 && end - source >= VALUES_SHORT_OF_FULL) {
+    if (full_past - out == LINE_FULL - 4 && end - source >= VALUES_SHORT_OF_FULL) {
 #pragma GCC unroll 16
         for (uint8_t i = 0; i < VALUES_SHORT_OF_FULL; ++i) out = put_value(out, source[i]);
         source += VALUES_SHORT_OF_FULL;
     }
-    bool full = false;
-    while (source != end && !full) {
-        out = put_value(out, *source++);
-        full = line_length() > LINE_FULL;
-    }
+    while (source != end && out <= full_past) out = put_value(out, *source++);
     *from = source;
-    if (!full) return {out, static_cast<uint8_t>(line_length())};
+    if (out <= full_past) return {out, static_cast<uint8_t>(LINE_FULL - (full_past - out))};
     out[-1] = '\r';
     out[0] = '\n';
     return {out + 1, 0};
