@@ -11,7 +11,7 @@ failed=0
 for page in "${pages[@]}"; do
     path=$dir/$page
     [ -f "$path" ] || { echo "FAIL: no $page"; failed=1; continue; }
-    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$path" 2>&1 >/dev/null)
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings=w -E UTF-8 -l -Tutf8 "$path" 2>&1 >/dev/null)
     if [ -n "$warnings" ]; then
         echo "FAIL: $page: $warnings"
         failed=1
