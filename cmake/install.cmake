@@ -19,9 +19,10 @@ if(DOS_PROGRAMS)
                 ${CMAKE_BINARY_DIR}/dos/BYTELOOM.EXE
           DESTINATION ${PACKAGE_DATA_DIR})
 endif()
-# The web pages, in builds that make them.
-install(FILES ${CMAKE_BINARY_DIR}/web/scrloop.html ${CMAKE_BINARY_DIR}/web/scronce.html
-        DESTINATION ${PACKAGE_DATA_DIR} OPTIONAL)
+if(WEB_PAGES)
+  install(FILES ${CMAKE_BINARY_DIR}/web/scrloop.html ${CMAKE_BINARY_DIR}/web/scronce.html
+          DESTINATION ${PACKAGE_DATA_DIR})
+endif()
 
 # Compressed as Debian wants them: gzip at its best, without a name or time
 # inside, so that two builds give the same bytes.

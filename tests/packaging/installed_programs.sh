@@ -2,9 +2,10 @@
 # The programs as `cmake --install` puts them, into a fresh prefix, and run
 # from there in a directory far from the build tree: byteloom on a file,
 # scronce in the terminal until a key, `invitation make` where it is built.
-# Usage: installed_programs.sh BUILD_DIR MAN_SOURCE_DIR HAS_INVITATION(0|1) HAS_DOS_PROGRAMS(0|1)
+# Usage: installed_programs.sh BUILD_DIR MAN_SOURCE_DIR HAS_INVITATION HAS_DOS_PROGRAMS
+#        HAS_WEB_PAGES (each 0 or 1)
 set -euo pipefail
-build=$(cd "$1" && pwd) man_sources=$2 has_invitation=$3 has_dos=$4
+build=$(cd "$1" && pwd) man_sources=$2 has_invitation=$3 has_dos=$4 has_web=$5
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,6 +38,13 @@ if [ "$has_dos" = 1 ]; then
     for program in SCRLOOP.COM SCRONCE.COM BYTELOOM.EXE; do
         cmp -s "$prefix/share/byteloom-intro/$program" "$build/dos/$program" ||
             fail "share/byteloom-intro/$program is not the build's"
+    done
+fi
+
+if [ "$has_web" = 1 ]; then
+    for page in scrloop.html scronce.html; do
+        cmp -s "$prefix/share/byteloom-intro/$page" "$build/web/$page" ||
+            fail "share/byteloom-intro/$page is not the build's"
     done
 fi
 
