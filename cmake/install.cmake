@@ -54,4 +54,6 @@ add_gzipped_file(compressed_docs ${CMAKE_BINARY_DIR}/changelog ${CMAKE_BINARY_DI
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
               ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${PACKAGE_DOC_DIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/scroller.png DESTINATION ${PACKAGE_DOC_DIR}/docs)
+# The pictures the README shows, where its links find them.
+file(GLOB readme_pictures ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${readme_pictures} DESTINATION ${PACKAGE_DOC_DIR}/docs)
