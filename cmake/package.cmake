@@ -21,7 +21,8 @@ until a key is pressed, scronce shows it once.
 byteloom turns any file into assembler db lines of decimal byte values.
 
 introshot saves frames of the scroller as pictures. The DOS programs
-SCRLOOP.COM, SCRONCE.COM and BYTELOOM.EXE are in /usr/share/byteloom-intro.")
+SCRLOOP.COM, SCRONCE.COM and BYTELOOM.EXE, and the scrollers as web pages
+that need nothing but a browser, are in /usr/share/byteloom-intro.")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${PACKAGE_MAINTAINER})
