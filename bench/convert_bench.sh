@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # byteloom on 64 MiB of random bytes, timed side by side in one run with
 # `xxd -i` on the same file, with `cat` copying byteloom's text (the same
-# amount of text, written by the fastest means there is) and with that text
-# written in the DOS build's 256-byte writes (dd ibs=1M obs=256). Prints each
-# one's median and best wall time over the repetitions, then the ratios
-# against the goals.
+# amount of text; Debian's cat copies inside the kernel, copy_file_range),
+# with that text copied through a program's own memory in 128 KiB reads and
+# writes (dd bs=128K) and with it written in the DOS build's 256-byte writes
+# (dd ibs=1M obs=256). Prints each one's median and best wall time over the
+# repetitions, then the ratios against the goals.
 # Usage: bench/convert_bench.sh [build dir (build)] [repetitions (5)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,13 +37,15 @@ timed() {
 run_byteloom() { "$byteloom" source.bin out.inc >/dev/null; }
 run_xxd() { xxd -i source.bin >xxd.txt; }
 run_cat() { cat text.inc >cat.txt; }
+run_copy() { dd if=text.inc bs=128K of=copy.txt status=none; }
 run_dd() { dd if=text.inc ibs=1M obs=256 of=dd.txt status=none; }
 
-declare -a byteloom_times xxd_times cat_times dd_times
-for ((i = 0; i < repetitions; ++i)); do  # interleaved, so drift hits all four
+declare -a byteloom_times xxd_times cat_times copy_times dd_times
+for ((i = 0; i < repetitions; ++i)); do  # interleaved, so drift hits them all
   byteloom_times+=("$(timed out.inc run_byteloom)")
   xxd_times+=("$(timed xxd.txt run_xxd)")
   cat_times+=("$(timed cat.txt run_cat)")
+  copy_times+=("$(timed copy.txt run_copy)")
   dd_times+=("$(timed dd.txt run_dd)")
 done
 cmp -s out.inc text.inc || { echo "byteloom's text changed between runs" >&2; exit 1; }
@@ -53,15 +56,18 @@ best() { printf '%s\n' "$@" | sort -g | head -n 1; }
 b=$(median "${byteloom_times[@]}")
 x=$(median "${xxd_times[@]}")
 c=$(median "${cat_times[@]}")
+y=$(median "${copy_times[@]}")
 d=$(median "${dd_times[@]}")
 echo "64 MiB of random bytes, $(stat -c %s text.inc) bytes of text; wall seconds over $repetitions runs:"
 printf '  %-34s median %7.3f  best %7.3f\n' \
   "byteloom" "$b" "$(best "${byteloom_times[@]}")" \
   "xxd -i" "$x" "$(best "${xxd_times[@]}")" \
   "cat of the text" "$c" "$(best "${cat_times[@]}")" \
+  "the text copied in 128 KiB (dd)" "$y" "$(best "${copy_times[@]}")" \
   "the text in 256-byte writes (dd)" "$d" "$(best "${dd_times[@]}")"
-awk -v b="$b" -v x="$x" -v c="$c" -v d="$d" 'BEGIN {
+awk -v b="$b" -v x="$x" -v c="$c" -v y="$y" -v d="$d" 'BEGIN {
   printf "speed against xxd -i:             %5.2fx (goal at least 8x)\n", x / b
   printf "time against cat:                 %5.2fx (goal at most 1.5x)\n", b / c
+  printf "time against a 128 KiB copy:      %5.2fx\n", b / y
   printf "time against 256-byte writes:     %5.2fx\n", b / d
 }'
