@@ -35,7 +35,7 @@ constexpr ValueTexts VALUE_TEXTS = every_value_text();
 // After the prefix, this many values of any width leave the line, commas
 // counted, at 4 + 16 * 4 = 68 characters at most: none of them can end it.
 constexpr uint8_t VALUES_SHORT_OF_FULL = 16;
-static_assert(4 + VALUES_SHORT_OF_FULL * 4 <= LINE_FULL, "");
+static_assert(4 + VALUES_SHORT_OF_FULL * 4 <= LINE_FULL);
 
 // Where the text goes next, and the length of its line so far. Passed and
 // returned by value, so that both stay in registers: the text's stores
@@ -73,7 +73,8 @@ TextEnd put_line(TextEnd t, const uint8_t** from, const uint8_t* end) {
         __builtin_memcpy(out, " db ", 4);
         out += 4;
     }
-    if (full_past - out == LINE_FULL - 4 && end - source >= VALUES_SHORT_OF_FULL) {
+    bool only_the_prefix = full_past - out == LINE_FULL - 4;
+    if (only_the_prefix && end - source >= VALUES_SHORT_OF_FULL) {
 #pragma GCC unroll 16
         for (uint8_t i = 0; i < VALUES_SHORT_OF_FULL; ++i) out = put_value(out, source[i]);
         source += VALUES_SHORT_OF_FULL;

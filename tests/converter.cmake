@@ -25,6 +25,13 @@ target_link_libraries(converter_char_formatter_tests PRIVATE
 gtest_discover_tests(converter_char_formatter_tests
   TEST_PREFIX "ByChar." PROPERTIES LABELS converter)
 
+# The host's form with the host's buffer, as bin/byteloom has them.
+add_executable(converter_large_buffer_tests converter_large_buffer_test.cpp)
+target_link_libraries(converter_large_buffer_tests PRIVATE
+  converter_argument_names converter_table_formatter converter_large_out_buffer converter_run
+  GTest::gtest_main)
+gtest_discover_tests(converter_large_buffer_tests PROPERTIES LABELS converter)
+
 add_executable(converter_tail_tests converter_tail_test.cpp)
 target_link_libraries(converter_tail_tests PRIVATE
   converter_tail_names converter_char_formatter converter_small_out_buffer converter_run
