@@ -4,8 +4,6 @@
 # changelog in share/doc/byteloom-intro/, as a Debian package has them.
 include(GNUInstallDirs)
 
-set(PACKAGE_NAME byteloom-intro)  # the Debian package's name too
-set(PACKAGE_VERSION 1.01)
 set(PACKAGE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/${PACKAGE_NAME})
 set(PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PACKAGE_NAME})
 

@@ -66,6 +66,14 @@ if [ "$has_invitation" = 1 ]; then
         for made in SCRLOOP.COM SCRONCE.COM scrloop.html scronce.html preview.png; do
             [ -s "made/$made" ] || fail "invitation make wrote no $made"
         done
+        # The new message in programs of the installed ones' size.
+        for made in SCRLOOP.COM SCRONCE.COM; do
+            installed=$prefix/share/byteloom-intro/$made
+            [ "$(stat -c %s "made/$made")" = "$(stat -c %s "$installed")" ] ||
+                fail "the made $made is not the size of the installed one"
+            ! cmp -s "made/$made" "$installed" || fail "the made $made has the old message"
+            grep -q 'SATURDAY AT EIGHT' "made/$made" || fail "the made $made lacks the new title"
+        done
     else
         fail "installed invitation make failed: $(cat invitation.log)"
     fi
