@@ -7,10 +7,8 @@ include(GNUInstallDirs)
 set(PACKAGE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/${PACKAGE_NAME})
 set(PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PACKAGE_NAME})
 
-install(TARGETS scrloop scronce byteloom introshot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET invitation)
-  install(TARGETS invitation RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+install(TARGETS scrloop scronce byteloom introshot invitation
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(DOS_PROGRAMS)
   install(FILES ${CMAKE_BINARY_DIR}/dos/SCRLOOP.COM ${CMAKE_BINARY_DIR}/dos/SCRONCE.COM
@@ -39,9 +37,7 @@ foreach(page byteloom.1 introshot.1 invitation.1 scrloop.6 scronce.6)
   set(gzipped ${CMAKE_BINARY_DIR}/man/${page}.gz)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
   add_gzipped_file(compressed_docs ${PROJECT_SOURCE_DIR}/docs/man/${page} ${gzipped})
-  if(NOT page STREQUAL "invitation.1" OR TARGET invitation)
-    install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
-  endif()
+  install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 
 # Signed by the package's maintainer.

@@ -8,8 +8,7 @@ add_test(NAME packaging.man_pages
   COMMAND bash ${packaging_scripts}/man_pages.sh ${PROJECT_SOURCE_DIR}/docs/man)
 add_test(NAME packaging.installed_programs
   COMMAND bash ${packaging_scripts}/installed_programs.sh ${CMAKE_BINARY_DIR}
-          ${PROJECT_SOURCE_DIR}/docs/man $<TARGET_EXISTS:invitation> $<BOOL:${DOS_PROGRAMS}>
-          $<BOOL:${WEB_PAGES}>)
+          ${PROJECT_SOURCE_DIR}/docs/man $<BOOL:${DOS_PROGRAMS}> $<BOOL:${WEB_PAGES}>)
 add_test(NAME packaging.debian_package
   COMMAND bash ${packaging_scripts}/debian_package.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(packaging.man_pages packaging.installed_programs packaging.debian_package

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The programs as `cmake --install` puts them, into a fresh prefix, and run
 # from there in a directory far from the build tree: byteloom on a file,
-# scronce in the terminal until a key, `invitation make` where it is built.
-# Usage: installed_programs.sh BUILD_DIR MAN_SOURCE_DIR HAS_INVITATION HAS_DOS_PROGRAMS
-#        HAS_WEB_PAGES (each 0 or 1)
+# scronce in the terminal until a key, and `invitation make`.
+# Usage: installed_programs.sh BUILD_DIR MAN_SOURCE_DIR HAS_DOS_PROGRAMS HAS_WEB_PAGES
+#        (each 0 or 1)
 set -euo pipefail
-build=$(cd "$1" && pwd) man_sources=$2 has_invitation=$3 has_dos=$4 has_web=$5
+build=$(cd "$1" && pwd) man_sources=$2 has_dos=$3 has_web=$4
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,12 +16,8 @@ fail() { echo "FAIL: $*"; failed=1; }
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
     { cat "$work/install.log"; exit 1; }
 
-programs=(scrloop scronce byteloom introshot)
-pages=(man1/byteloom.1 man1/introshot.1 man6/scrloop.6 man6/scronce.6)
-if [ "$has_invitation" = 1 ]; then
-    programs+=(invitation)
-    pages+=(man1/invitation.1)
-fi
+programs=(scrloop scronce byteloom introshot invitation)
+pages=(man1/byteloom.1 man1/introshot.1 man1/invitation.1 man6/scrloop.6 man6/scronce.6)
 for program in "${programs[@]}"; do
     [ -x "$prefix/bin/$program" ] || fail "no bin/$program"
 done
@@ -58,12 +54,15 @@ else
     fail "installed byteloom exited with $?"
 fi
 
-if [ "$has_invitation" = 1 ]; then
+# Without DOS programs there is nothing for invitation make to start from.
+if [ "$has_dos" = 1 ]; then
     printf '%s\n' 'A PARTY' 'SATURDAY AT EIGHT' 'THE OLD MILL' '' \
         'Bring a friend and a floppy.' >party.txt
     mkdir made
+    expected=(SCRLOOP.COM SCRONCE.COM preview.png)
+    [ "$has_web" = 1 ] && expected+=(scrloop.html scronce.html)
     if "$prefix/bin/invitation" make party.txt made >invitation.log 2>&1; then
-        for made in SCRLOOP.COM SCRONCE.COM scrloop.html scronce.html preview.png; do
+        for made in "${expected[@]}"; do
             [ -s "made/$made" ] || fail "invitation make wrote no $made"
         done
         # The new message in programs of the installed ones' size.
