@@ -20,7 +20,8 @@ until a key is pressed, scronce shows it once.
 
 byteloom turns any file into assembler db lines of decimal byte values.
 
-introshot saves frames of the scroller as pictures. The DOS programs
+invitation puts your own titles and text into the scroller's programs and
+pages; introshot saves frames of the scroller as pictures. The DOS programs
 SCRLOOP.COM, SCRONCE.COM and BYTELOOM.EXE, and the scrollers as web pages
 that need nothing but a browser, are in /usr/share/byteloom-intro.")
 

@@ -50,7 +50,7 @@ apt_get() {
         >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; return 1; }
 }
 apt_get install "$deb" || { echo "FAIL: apt-get install $deb"; exit 1; }
-for program in byteloom scrloop scronce introshot; do
+for program in byteloom scrloop scronce introshot invitation; do
     [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not on the PATH"
 done
 # TODO: byteloom --version once it has one; for now its banner and usage.
