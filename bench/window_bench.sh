@@ -5,13 +5,13 @@
 # a 170 x 55 tmux pane of a private tmux server, and prints its CPU use, the
 # tmux server's, and the bytes a second it writes to the terminal. Builds
 # nothing: give the build directory (default: build) where bin/scrloop and
-# bin/frame_counter already are.
+# bench/frame_counter already are.
 set -euo pipefail
 build=${1:-build}
 seconds=10
-for program in scrloop frame_counter; do
-  if [ ! -x "$build/bin/$program" ]; then
-    echo "window_bench: $build/bin/$program is missing; build first" >&2
+for program in bin/scrloop bench/frame_counter; do
+  if [ ! -x "$build/$program" ]; then
+    echo "window_bench: $build/$program is missing; build first" >&2
     exit 2
   fi
 done
@@ -42,7 +42,7 @@ unset WAYLAND_DISPLAY
 SDL_VIDEODRIVER=x11 "$build/bin/scrloop" </dev/null >/dev/null &
 scrloop=$!
 echo "scrloop in a 1280 x 960 window on Xvfb $DISPLAY, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bin/frame_counter" "$scrloop" "$server" "$seconds"
+"$build/bench/frame_counter" "$scrloop" "$server" "$seconds"
 
 xdotool search --pid "$scrloop" --name "" windowfocus --sync key x >/dev/null 2>&1 || kill "$scrloop"
 code=0

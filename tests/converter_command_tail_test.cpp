@@ -10,7 +10,7 @@ struct TailCase {
     const char* name;
     std::string tail;
     bool found;
-    std::string source, dest;
+    std::string source = {}, dest = {};  // left empty where no names are found
 };
 
 void PrintTo(const TailCase& c, std::ostream* os) { print_case_name(c.name, os); }

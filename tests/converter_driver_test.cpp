@@ -159,7 +159,9 @@ TEST_P(ConverterFailure, ReportsAndReturnsOne) {
     EXPECT_EQ(run.console, BANNER_TEXT + c.console);
     EXPECT_EQ(run.result.outcome, scripted::Outcome::TERMINATED);
     EXPECT_EQ(run.result.return_code, 1);
-    if (c.source_present) EXPECT_EQ(run.files.at("a.bin"), SOURCE) << "source untouched";
+    if (c.source_present) {
+        EXPECT_EQ(run.files.at("a.bin"), SOURCE) << "source untouched";
+    }
     switch (c.dest) {
         case Dest::ABSENT:
             EXPECT_FALSE(run.has("b.inc"));

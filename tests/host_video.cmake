@@ -32,7 +32,3 @@ target_compile_definitions(host_terminal_tests PRIVATE SCRLOOP_PATH="$<TARGET_FI
   SCRONCE_PATH="$<TARGET_FILE:scronce>")
 add_dependencies(host_terminal_tests scrloop scronce)
 gtest_discover_tests(host_terminal_tests PROPERTIES LABELS terminal TIMEOUT 120)
-
-# The window benchmark's frame and CPU counter (bench/window_bench.sh).
-add_executable(frame_counter ${PROJECT_SOURCE_DIR}/bench/frame_counter.cpp)
-target_link_libraries(frame_counter PRIVATE x11_probe)

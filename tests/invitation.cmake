@@ -17,7 +17,5 @@ target_link_libraries(invitation_message_tests PRIVATE
   invitation_rules invitation_programs GTest::gtest_main)
 gtest_discover_tests(invitation_message_tests PROPERTIES LABELS invitation)
 
-# The tests that need the DOS programs, once their directory has been read.
-cmake_language(EVAL CODE "
-  cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]]
-    CALL include [[${CMAKE_CURRENT_LIST_DIR}/invitation/dos_tests.cmake]])")
+# The tests that need the DOS programs.
+include(invitation/dos_tests.cmake)

@@ -1,6 +1,6 @@
 #include "tools/frame_image.h"
 
-#include <stb/stb_image_write.h>
+#include <stb_image_write.h>
 
 #include <cstdio>
 #include <vector>

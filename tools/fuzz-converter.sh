@@ -15,7 +15,7 @@ cmake --build "$build" --target converter_fuzz -j"$(nproc)" >/dev/null
 mkdir -p "$build/fuzz_corpus"
 log="$build/fuzz.log"
 echo "fuzzing the converter for ${seconds} s (log: $log)"
-if ! "$build/bin/converter_fuzz" -max_total_time="$seconds" -timeout=10 \
+if ! "$build/tests/converter_fuzz" -max_total_time="$seconds" -timeout=10 \
      -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/" \
      "$build/fuzz_corpus" tests/fuzz_corpus >"$log" 2>&1; then
   tail -n 60 "$log"

@@ -8,7 +8,8 @@ jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEB_PAGES=ON -DWEB_TESTS=ON
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+# -C slow adds the tests the everyday run leaves out for their length.
+ctest --test-dir build -C slow --output-on-failure -j"$jobs" --timeout 600
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer:
 # the converter's, the intro's, the host screen's pieces and the invitation

@@ -1,7 +1,8 @@
 # The DOS programs against the host build, in three places: the Unicorn
 # runner (exact frames and converter runs, fast), real DOSBox (keystroke at
 # start, converter cases, ERRORLEVEL) and DOSBox's debugger under tmux
-# (exact frames on a real emulated VGA). Every test is bounded in time.
+# (exact frames on a real emulated VGA). Every test is bounded in time and
+# labelled "dos" and by its place: "runner", "dosbox" or "debugger".
 if(NOT TARGET dos_SCRLOOP_COM)
   return()
 endif()
@@ -56,6 +57,17 @@ function(add_frame_tests prefix program timeout)
   endforeach()
 endfunction()
 
+# Labels every DOS test added so far in this file by its place, the part of
+# its name after "dos.".
+function(label_dos_tests)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test IN LISTS tests)
+    if(test MATCHES "^dos\\.([a-z]+)\\.")
+      set_property(TEST ${test} APPEND PROPERTY LABELS dos ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+endfunction()
+
 # --- Unicorn runner --------------------------------------------------------
 
 # The frames the host tests check: start, the three title stamps, the end of
@@ -88,10 +100,21 @@ set(converter_cases
   one-name)
 foreach(case IN LISTS converter_cases)
   set(name dos.runner.BYTELOOM.${case})
+  # The 16 MiB case takes a minute and a half; the host's large-source test
+  # covers the same counter in a second, so the everyday run leaves it to
+  # `ctest -C slow` (tools/test-all.sh).
+  set(only_when)
+  if(case STREQUAL 16MiB-and-1-byte)
+    set(only_when CONFIGURATIONS slow)
+  endif()
   add_test(NAME ${name}
     COMMAND bash ${dos_test_scripts}/converter_in_runner.sh ${dosrun} ${host_byteloom}
-            ${dos_programs}/BYTELOOM.EXE ${case} ${dos_test_work}/converter.${case})
+            ${dos_programs}/BYTELOOM.EXE ${case} ${dos_test_work}/converter.${case}
+    ${only_when})
   set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  if(only_when)
+    set_property(TEST ${name} APPEND PROPERTY LABELS slow)
+  endif()
 endforeach()
 
 # --- Real DOSBox -----------------------------------------------------------
@@ -128,3 +151,5 @@ add_frame_tests(dos.debugger SCRLOOP 180
   CAPTURE ${dos_test_scripts}/debugger_frames.sh ${introshot}
           ${dos_programs}/SCRLOOP.COM LOOP
   FRAMES 1 313 320 633 953)
+
+label_dos_tests()

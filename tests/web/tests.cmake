@@ -1,5 +1,4 @@
-# The web pages in headless Chromium. Their directory is read after this
-# one, so the tests are added once it has been, and only if it makes them.
+# The web pages in headless Chromium, if the build makes them.
 if(NOT TARGET web_pages)
   return()
 endif()
