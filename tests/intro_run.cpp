@@ -1,12 +1,14 @@
 #include "tests/intro_run.h"
 
+#include "platform/model/frame_memory.h"
+
 namespace {
 
 intro::EndPolicy run_policy;
 void entry() { intro::intro_main(run_policy); }
 
 Frame screen() {
-    const uint8_t* p = scripted::machine().display.pixels;
+    const uint8_t* p = model::frame_pixels();
     return Frame(p, p + 64000);
 }
 

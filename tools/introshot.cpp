@@ -10,6 +10,7 @@
 #include <string>
 
 #include "intro/driver.h"
+#include "platform/model/frame_memory.h"
 #include "platform/scripted/scripted.h"
 #include "tools/frame_image.h"
 #include "tools/invitation/load_invitation.h"
@@ -96,7 +97,7 @@ void save(const Options& o, uint32_t frame) {
     if (!o.frames.count(frame)) return;
     char stem[32];
     std::snprintf(stem, sizeof stem, "/frame-%05u", static_cast<unsigned>(frame));
-    const uint8_t* pixels = scripted::machine().display.pixels;
+    const uint8_t* pixels = model::frame_pixels();
     if (!write_raw_frame(o.out + stem + ".raw", pixels) ||
         !write_png_frame(o.out + stem + ".png", pixels)) {
         std::fprintf(stderr, "introshot: cannot write %s%s.*\n", o.out.c_str(), stem);

@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/model/frame_memory.h"
 #include "platform/services.h"
 
 namespace scripted {
@@ -21,7 +22,7 @@ std::map<platform::FileHandle, OpenFile> open_files;
 platform::FileHandle next_handle = 5;  // DOS hands out 5 first
 
 [[noreturn]] void end_run(Outcome outcome, uint8_t code) {
-    run_result = {outcome, code, the_machine.display.frame};
+    run_result = {outcome, code, the_machine.display.clock.frame()};
     std::longjmp(run_exit, 1);
 }
 
@@ -44,15 +45,11 @@ platform::FileHandle open_handle(std::shared_ptr<Bytes> data) {
     return handle;
 }
 
-// A retrace begins: the frame before it has made its whole pass.
-void begin_retrace() {
-    Display& d = the_machine.display;
-    if (d.frame > 0) {
-        if (scripted::active_script->on_frame_end) active_script->on_frame_end(d.frame);
-        if (d.frame == active_script->stop_after_frame) end_run(Outcome::STOPPED, 0);
-    }
-    ++d.frame;
-    d.in_retrace = true;
+// The frame has made its whole pass: the script sees it and may stop there.
+bool frame_done(uint32_t frame) {
+    if (active_script->on_frame_end) active_script->on_frame_end(frame);
+    if (frame == active_script->stop_after_frame) end_run(Outcome::STOPPED, 0);
+    return true;
 }
 
 }  // namespace
@@ -62,6 +59,7 @@ Machine& machine() { return the_machine; }
 void reset() {
     the_machine.~Machine();
     new (&the_machine) Machine();
+    model::clear_frame();
     open_files.clear();
     next_handle = 5;
 }
@@ -80,9 +78,7 @@ const Bytes* file(const std::string& name) {
 }
 
 bool key_waiting() {
-    uint32_t key_at = the_machine.key_at_frame;
-    uint32_t frame = the_machine.display.frame;
-    return key_at != 0 && (frame >= key_at || key_at == 1);
+    return model::key_waiting(the_machine.key_at_frame, the_machine.display.clock.frame());
 }
 
 RunResult run(void (*entry)(), const Script& script) {
@@ -90,7 +86,7 @@ RunResult run(void (*entry)(), const Script& script) {
     the_machine.key_at_frame = script.key_at_frame;
     if (setjmp(run_exit) == 0) {
         entry();
-        run_result = {Outcome::TERMINATED, 0xFF, the_machine.display.frame};
+        run_result = {Outcome::TERMINATED, 0xFF, the_machine.display.clock.frame()};
     }
     active_script = nullptr;  // the script's callbacks die with the caller's frame
     return run_result;
@@ -106,7 +102,7 @@ void set_video_mode(uint8_t mode) {
     scripted::Display& d = the_machine.display;
     d.video_mode = mode;
     d.mode_history.push_back(mode);
-    if (mode == MODE_GRAPHICS_320X200) std::memset(d.pixels, 0, sizeof d.pixels);
+    if (mode == MODE_GRAPHICS_320X200) model::clear_frame();
 }
 
 bool keystroke_waiting() {
@@ -115,30 +111,7 @@ bool keystroke_waiting() {
 }
 
 uint8_t read_input_status() {
-    scripted::Display& d = the_machine.display;
-    if (!d.in_retrace) {
-        scripted::begin_retrace();
-        return STATUS_VERTICAL_RETRACE;
-    }
-    d.in_retrace = false;
-    return 0;
-}
-
-void frame_write(uint16_t offset, uint8_t index) {
-    the_machine.display.pixels[offset] = index;
-}
-
-uint8_t frame_read(uint16_t offset) { return the_machine.display.pixels[offset]; }
-
-void frame_copy_rows_forward(uint16_t dest, uint16_t source, uint16_t count, uint8_t rows,
-                             uint16_t stride) {
-    uint8_t* p = the_machine.display.pixels;
-    for (; rows != 0; --rows, dest += stride, source += stride)
-        for (uint16_t i = 0; i < count; ++i) p[dest + i] = p[source + i];
-}
-
-void frame_fill(uint16_t offset, uint8_t index, uint16_t count) {
-    std::memset(the_machine.display.pixels + offset, index, count);
+    return the_machine.display.clock.read_input_status(scripted::frame_done);
 }
 
 void display_output(char c) { the_machine.console.push_back(c); }

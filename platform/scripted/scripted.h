@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/model/frame_clock.h"
+
 namespace scripted {
 
 using Bytes = std::vector<uint8_t>;
 
+// The pixels are model::frame_pixels().
 struct Display {
-    uint8_t pixels[64000] = {};
     uint8_t video_mode = 0x03;
     std::vector<uint8_t> mode_history;  // every mode set, in order
-    uint32_t frame = 0;                 // retraces begun so far
-    bool in_retrace = false;
+    model::FrameClock clock;
 };
 
 // What the next read or write transfers: the count asked, fewer, or a failure.

@@ -33,35 +33,24 @@ void Display::keyboard_interrupt() {
 }
 
 bool Display::key_waiting() const {
-    uint32_t key_at = script_.key_at_frame;
-    return key_at != 0 && (frame_ >= key_at || key_at == 1);
+    return model::key_waiting(script_.key_at_frame, clock_.frame());
 }
 
 uint8_t Display::read_input_status() {
-    if (!in_retrace_) {
-        begin_retrace();
-        return 0x08;
-    }
-    in_retrace_ = false;
-    return 0x00;
+    return clock_.read_input_status([this](uint32_t frame) { return frame_done(frame); });
 }
 
-// The frame before this retrace has made its whole pass through the loop.
-void Display::begin_retrace() {
-    if (frame_ > 0) {
-        if (script_.dump_frames.count(frame_)) dump(frame_);
-        if (frame_ == script_.stop_after_frame) {
-            outcome_.ending = Ending::STOPPED;
-            cpu_.stop();
-            return;
-        }
-    }
-    ++frame_;
-    in_retrace_ = true;
+// The frame has made its whole pass through the loop.
+bool Display::frame_done(uint32_t frame) {
+    if (script_.dump_frames.count(frame)) dump(frame);
+    if (frame != script_.stop_after_frame) return true;
+    outcome_.ending = Ending::STOPPED;
+    cpu_.stop();
+    return false;
 }
 
 void Display::dump_current_frame() {
-    if (script_.dump_frames.count(frame_)) dump(frame_);
+    if (script_.dump_frames.count(clock_.frame())) dump(clock_.frame());
 }
 
 void Display::dump(uint32_t frame) {

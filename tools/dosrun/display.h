@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "platform/model/frame_clock.h"
 #include "tools/dosrun/cpu.h"
 #include "tools/dosrun/session.h"
 
@@ -22,20 +23,19 @@ public:
     // bit 3 set; a read during retrace ends it and returns 0.
     uint8_t read_input_status();
     bool key_waiting() const;
-    uint32_t frame() const { return frame_; }
+    uint32_t frame() const { return clock_.frame(); }
     // Saves the frame buffer if the frame in progress is one to dump.
     void dump_current_frame();
 
 private:
-    void begin_retrace();
+    bool frame_done(uint32_t frame);
     void dump(uint32_t frame);
     [[noreturn]] void unsupported(const char* service);
 
     Cpu& cpu_;
     const Script& script_;
     Outcome& outcome_;
-    uint32_t frame_ = 0;  // retraces begun so far
-    bool in_retrace_ = false;
+    model::FrameClock clock_;
 };
 
 }  // namespace dosrun

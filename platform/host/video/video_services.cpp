@@ -1,7 +1,7 @@
 // Mode set, keyboard status and the retrace bit over the chosen view.
-#include "platform/host/video/frame_memory.h"
 #include "platform/host/video/retrace_clock.h"
 #include "platform/host/video/view_choice.h"
+#include "platform/model/frame_memory.h"
 #include "platform/services.h"
 
 namespace host {
@@ -31,7 +31,7 @@ void open_view_once() {
 void begin_retrace() {
     sleep_until_ns(retraces.next_retrace(monotonic_now_ns()));
     if (view) {
-        view->present(frame_pixels());
+        view->present(model::frame_pixels());
         view->pump_events();
     }
     in_retrace = true;
@@ -44,7 +44,7 @@ namespace platform {
 
 void set_video_mode(uint8_t mode) {
     if (mode == MODE_GRAPHICS_320X200) {
-        host::clear_frame();
+        model::clear_frame();
         host::open_view_once();
     } else if (mode == MODE_TEXT_80X25) {
         host::close_view();  // back to the console the program started from

@@ -1,10 +1,10 @@
-#include "platform/host/video/frame_memory.h"
+#include "platform/model/frame_memory.h"
 
 #include <cstring>
 
 #include "platform/services.h"
 
-namespace host {
+namespace model {
 namespace {
 
 uint8_t frame[platform::FRAME_BYTES];
@@ -15,24 +15,24 @@ const uint8_t* frame_pixels() { return frame; }
 
 void clear_frame() { std::memset(frame, 0, sizeof frame); }
 
-}  // namespace host
+}  // namespace model
 
 namespace platform {
 
-void frame_write(uint16_t offset, uint8_t index) { host::frame[offset] = index; }
+void frame_write(uint16_t offset, uint8_t index) { model::frame[offset] = index; }
 
-uint8_t frame_read(uint16_t offset) { return host::frame[offset]; }
+uint8_t frame_read(uint16_t offset) { return model::frame[offset]; }
 
 // Not memmove: an overlapping copy to a higher offset must repeat the bytes
 // it has just written, as the byte loop on the real card does.
 void frame_copy_rows_forward(uint16_t dest, uint16_t source, uint16_t count, uint8_t rows,
                              uint16_t stride) {
     for (; rows != 0; --rows, dest += stride, source += stride)
-        for (uint16_t i = 0; i < count; ++i) host::frame[dest + i] = host::frame[source + i];
+        for (uint16_t i = 0; i < count; ++i) model::frame[dest + i] = model::frame[source + i];
 }
 
 void frame_fill(uint16_t offset, uint8_t index, uint16_t count) {
-    std::memset(host::frame + offset, index, count);
+    std::memset(model::frame + offset, index, count);
 }
 
 }  // namespace platform
