@@ -1,61 +1,22 @@
-// The scroller's screen, frame by frame, against a model built from the
-// message and the glyphs alone: the band is the message's pixel columns
-// streaming leftwards one pixel a frame, and a title line is the band of the
-// frame before its code, two pixels further left.
+// The scroller's screen, frame by frame, against the model of the built-in
+// message (tests/intro_model.h).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "intro/scroll_state.h"
-#include "tests/intro_run.h"
+#include "tests/intro_model.h"
 
 using namespace intro;
 
 namespace {
 
-constexpr int W = 320;
+constexpr int W = SCREEN_W;
 
-uint8_t shown_code(int cell) {
-    uint8_t code = MessageText[cell];
-    return code >= TITLE_CODE_1 && code <= TITLE_CODE_3 ? ' ' : code;
-}
-
-// Colour of message column `column` (8 per cell, leftmost first), glyph row k.
-uint8_t stream_pixel(int column, int k) {
-    if (column < 0) return 0;
-    uint8_t row = glyph_for(shown_code(column / 8))[k];
-    return (row >> (7 - column % 8)) & 1 ? 7 : 0;
-}
-
-// Band pixel x of glyph row k after frame n (before the end code's frame).
-uint8_t band_pixel(int n, int x, int k) { return stream_pixel(x + n - W, k); }
-
-struct Model {
-    Frame screen = Frame(64000, 0);
-    void band_at(int n) {
-        for (int k = 0; k < 8; ++k)
-            for (int x = 0; x < W; ++x) screen[(184 + 2 * k) * W + x] = band_pixel(n, x, k);
-    }
-    // Stamped in frame `stamp_frame`: the band after the frame before, moved
-    // two pixels left, its last column doubled at 318; 319 stays black.
-    void title_from(int stamp_frame, int first_row) {
-        for (int k = 0; k < 8; ++k)
-            for (int x = 0; x < 319; ++x)
-                screen[(first_row + 2 * k) * W + x] =
-                    band_pixel(stamp_frame - 1, x + 2 > 319 ? 319 : x + 2, k);
-    }
-};
-
-Model screen_after(int n) {
-    Model m;
-    m.band_at(n);
-    if (n >= 313) m.title_from(313, 24);
-    if (n >= 633) m.title_from(633, 44);
-    if (n >= 953) m.title_from(953, 64);
-    return m;
-}
-
-int lit_pixels(const Frame& f) {
+int lit_in_rows(const Frame& f, int first_row) {
     int lit = 0;
-    for (uint8_t p : f) lit += p != 0;
+    for (int k = 0; k < 8; ++k)
+        for (int x = 0; x < W; ++x) lit += f[pixel_at(first_row, k, x)] != 0;
     return lit;
 }
 
@@ -66,20 +27,8 @@ TEST(ScrollBand, FramesMatchTheModel) {
     IntroRun run = run_intro(LOOP, checked);
     for (uint32_t n : checked) {
         ASSERT_TRUE(run.frames.count(n));
-        EXPECT_EQ(run.frames[n], screen_after(n).screen) << "frame " << n;
+        EXPECT_EQ(run.frames[n], screen_after(n)) << "frame " << n;
     }
-}
-
-TEST(ScrollBand, FirstFrameDrawsOnlyTheLeadingColumnAtTheRightEdge) {
-    IntroRun run = run_intro(LOOP, {1});
-    const Frame& f = run.frames[1];
-    for (int k = 0; k < 8; ++k) {
-        uint8_t expected = (glyph_for(MessageText[0])[k] & 0x80) ? 7 : 0;
-        EXPECT_EQ(f[(184 + 2 * k) * W + 319], expected);
-    }
-    int lit_elsewhere = lit_pixels(f);
-    for (int k = 0; k < 8; ++k) lit_elsewhere -= f[(184 + 2 * k) * W + 319] != 0;
-    EXPECT_EQ(lit_elsewhere, 0);
 }
 
 TEST(ScrollBand, TitleStampsLandTwoPixelsLeftWithPixel319Black) {
@@ -90,19 +39,24 @@ TEST(ScrollBand, TitleStampsLandTwoPixelsLeftWithPixel319Black) {
     // starts at x = 6 of the title line.
     for (int k = 0; k < 8; ++k) {
         for (int x = 0; x < 318; ++x)
-            EXPECT_EQ(after[(24 + 2 * k) * W + x], before[(184 + 2 * k) * W + x + 2]);
-        EXPECT_EQ(after[(24 + 2 * k) * W + 318], before[(184 + 2 * k) * W + 319]);
-        EXPECT_EQ(after[(24 + 2 * k) * W + 319], 0);
+            EXPECT_EQ(after[pixel_at(24, k, x)], before[pixel_at(BAND_ROW, k, x + 2)]);
+        EXPECT_EQ(after[pixel_at(24, k, 318)], before[pixel_at(BAND_ROW, k, 319)]);
+        EXPECT_EQ(after[pixel_at(24, k, 319)], 0);
     }
     EXPECT_GT(lit_pixels(after), lit_pixels(before));
 }
 
 TEST(ScrollBand, TitleLinesKeepTheirStampWhileTheBandMovesOn) {
-    IntroRun run = run_intro(LOOP, {313, 5000});
-    for (int row = 24; row <= 38; row += 2)
+    IntroRun run = run_intro(LOOP, {5000});
+    Frame stamped = screen_after(313);
+    ASSERT_GT(lit_in_rows(stamped, 24), 0);
+    for (int k = 0; k < 8; ++k)
         for (int x = 0; x < W; ++x)
-            ASSERT_EQ(run.frames[313][row * W + x], run.frames[5000][row * W + x]);
+            ASSERT_EQ(run.frames[5000][pixel_at(24, k, x)], stamped[pixel_at(24, k, x)])
+                << "row " << k << " x " << x;
 }
+
+TEST(ScrollDriver, TheMessageEndsInFrame10665) { EXPECT_EQ(end_frame(), 10665u); }
 
 TEST(ScrollDriver, OnceLeavesInTheEndFrameWithoutPlotting) {
     IntroRun run = run_intro(ONCE, {}, 0, 20000);
@@ -112,16 +66,11 @@ TEST(ScrollDriver, OnceLeavesInTheEndFrameWithoutPlotting) {
     EXPECT_EQ(run.modes, (std::vector<uint8_t>{0x13, 0x03}));
     // The band only shifted: every pixel is its right neighbour of frame
     // 10,664, and the right edge doubles its neighbour.
-    Model m = screen_after(10664);
-    for (int k = 0; k < 8; ++k) {
-        uint8_t* row = &m.screen[(184 + 2 * k) * W];
-        for (int x = 0; x < 319; ++x) row[x] = row[x + 1];
-    }
-    EXPECT_EQ(run.last, m.screen);
+    EXPECT_EQ(run.last, band_shifted(screen_after(10664)));
     // The last two characters of the running text still show at the left.
     Frame band_row_lit(W, 0);
     for (int k = 0; k < 8; ++k)
-        for (int x = 0; x < W; ++x) band_row_lit[x] |= run.last[(184 + 2 * k) * W + x];
+        for (int x = 0; x < W; ++x) band_row_lit[x] |= run.last[pixel_at(BAND_ROW, k, x)];
     int lit_columns = 0;
     for (int x = 0; x < 15; ++x) lit_columns += band_row_lit[x] != 0;
     EXPECT_GT(lit_columns, 0);
@@ -145,8 +94,10 @@ TEST(ScrollDriver, KeyEndsTheRunInTheFrameItArrives) {
         EndPolicy policy;
         uint32_t key_at;
         uint32_t left_in;
-    } cases[] = {{LOOP, 1, 1}, {ONCE, 1, 1}, {LOOP, 2, 2}, {ONCE, 700, 700},
-                 {LOOP, 10666, 10666}, {ONCE, 10665, 10665}};
+        uint32_t shows;  // the frame of the model whose screen is left
+    } cases[] = {{LOOP, 1, 1, 1},         {ONCE, 1, 1, 1},
+                 {LOOP, 2, 2, 2},         {ONCE, 700, 700, 700},
+                 {LOOP, 10666, 10666, 1}, {ONCE, 10664, 10664, 10664}};
     for (const Case& c : cases) {
         SCOPED_TRACE("key at " + std::to_string(c.key_at));
         IntroRun run = run_intro(c.policy, {}, c.key_at, 30000);
@@ -155,14 +106,8 @@ TEST(ScrollDriver, KeyEndsTheRunInTheFrameItArrives) {
         EXPECT_EQ(run.result.return_code, 0);
         EXPECT_EQ(run.modes, (std::vector<uint8_t>{0x13, 0x03}));
         EXPECT_TRUE(run.key_still_waiting);
+        EXPECT_EQ(run.last, screen_after(c.shows));
     }
-}
-
-TEST(ScrollDriver, KeyWaitingAtStartLeavesAfterOneColumn) {
-    IntroRun run = run_intro(LOOP, {}, 1, 100);
-    EXPECT_EQ(run.result.frame, 1u);
-    EXPECT_EQ(run.key_checks, 1u);
-    EXPECT_EQ(run.last, screen_after(1).screen);
 }
 
 TEST(ScrollDriver, ChecksTheKeyOncePerFrameButNotInTheRestartFrame) {
