@@ -17,17 +17,25 @@ using host::CELL_COLUMNS;
 using host::CELL_ROWS;
 
 constexpr uint8_t BLACK = 0, BLUE = 1, LIGHT_GREY = 7, WHITE = 15;
+// Two more indices that the default palette makes black.
+constexpr uint8_t GREY_RAMP_BLACK = 16, LAST_BLACK = 255;
 
 struct Frame {
     std::vector<uint8_t> pixels = std::vector<uint8_t>(320 * 200, BLACK);
     void set(int x, int y, uint8_t index) { pixels[y * 320 + x] = index; }
     // Paints the 2 x 4 pixels of cell (column, row) from a picture of four
-    // strings of two characters: '.' black, '#' light grey, 'w' white, 'b' blue.
+    // strings of two characters: '.' black, '#' light grey, 'w' white, 'b' blue,
+    // and the other blacks 'k' (16) and 'z' (255).
     void paint_cell(int column, int row, const char* const rows[4]) {
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 2; ++x) {
                 char c = rows[y][x];
-                uint8_t index = c == '#' ? LIGHT_GREY : c == 'w' ? WHITE : c == 'b' ? BLUE : BLACK;
+                uint8_t index = c == '#'   ? LIGHT_GREY
+                                : c == 'w' ? WHITE
+                                : c == 'b' ? BLUE
+                                : c == 'k' ? GREY_RAMP_BLACK
+                                : c == 'z' ? LAST_BLACK
+                                           : BLACK;
                 set(column * 2 + x, row * 4 + y, index);
             }
     }
@@ -67,6 +75,12 @@ const CellCase CELLS[] = {
     {"ThirdColourDrawnInTheCommonerDotColour", {"##", "w.", "..", "#."}, {0x4B, LIGHT_GREY, BLACK}},
     {"EqualMinoritiesTakeTheDarker", {"w.", "..", "..", ".#"}, {0x81, LIGHT_GREY, BLACK}},
     {"BlueOnBlack", {"b.", ".b", "..", ".."}, {0x11, BLUE, BLACK}},
+    // Two black indices, half and half, the higher one met first: the lower
+    // index is the background.
+    {"TwoBlacksTieGoesToTheLowerIndex", {"k.", "k.", "k.", "k."}, {0x47, GREY_RAMP_BLACK, BLACK}},
+    // Equal minorities of two blacks, the higher met first: the lower index
+    // draws the dots.
+    {"EqualBlackMinoritiesTakeTheLowerIndex", {"..", "z.", "..", ".k"}, {0x82, GREY_RAMP_BLACK, BLACK}},
 };
 
 class BrailleCells : public ::testing::TestWithParam<CellCase> {};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #include "platform/host/video/retrace_clock.h"
 
@@ -32,6 +33,10 @@ struct OnTimeCase {
     const char* name;
     int64_t retraces;
 };
+
+void PrintTo(const OnTimeCase& c, std::ostream* out) {
+    *out << c.name << " (" << c.retraces << " retraces)";
+}
 
 class RetraceDeadlines : public ::testing::TestWithParam<OnTimeCase> {};
 
@@ -90,6 +95,26 @@ TEST(RetraceSchedule, FarBehindStartsOverFromNow) {
         when = schedule.next_retrace(when);
         EXPECT_EQ(when, vga_retrace_ns(n, resumed)) << "retrace " << n << " after the restart";
     }
+}
+
+// Three periods, rounded down to a nanosecond: as late as this the caller
+// still catches up; a nanosecond later it starts over.
+constexpr int64_t LATE_LIMIT_NS = 42'804'369;
+
+TEST(RetraceSchedule, ExactlyThreePeriodsLateStillCatchesUp) {
+    RetraceSchedule schedule;
+    schedule.start(ORIGIN_NS);
+    int64_t late = vga_retrace_ns(1) + LATE_LIMIT_NS;
+    EXPECT_EQ(schedule.next_retrace(late), vga_retrace_ns(1));
+    EXPECT_EQ(schedule.next_retrace(late), vga_retrace_ns(2));
+}
+
+TEST(RetraceSchedule, ANanosecondPastThreePeriodsStartsOver) {
+    RetraceSchedule schedule;
+    schedule.start(ORIGIN_NS);
+    int64_t late = vga_retrace_ns(1) + LATE_LIMIT_NS + 1;
+    EXPECT_EQ(schedule.next_retrace(late), late);
+    EXPECT_EQ(schedule.next_retrace(late), vga_retrace_ns(1, late));
 }
 
 TEST(RetraceSchedule, StartingAgainCountsFromTheNewOrigin) {

@@ -2,7 +2,7 @@
 # X server (label "window") and in tmux (label "terminal").
 add_executable(host_video_tests
   host_picture_layout_test.cpp host_braille_test.cpp host_retrace_clock_test.cpp
-  host_window_keys_test.cpp host_terminal_abilities_test.cpp)
+  host_window_keys_test.cpp host_terminal_abilities_test.cpp host_vga_palette_test.cpp)
 target_include_directories(host_video_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(host_video_tests PRIVATE platform_host_video GTest::gtest_main)
 gtest_discover_tests(host_video_tests PROPERTIES TIMEOUT 60 LABELS screen)
