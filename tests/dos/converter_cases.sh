@@ -1,8 +1,10 @@
 # The converter corpus that the DOS build must convert exactly as the host
 # build does. Sourced. set_up_case NAME DIR puts the case's files into DIR and
 # sets DOS_TAIL (the command tail as typed at the DOS prompt), HOST_ARGS (the
-# same names as host arguments, for a run in DIR when DIR is .../files) and
-# EXPECTED_STATUS.
+# same names as host arguments, for a run in DIR when DIR is .../files),
+# EXPECTED_STATUS and, where a case has one, DEST_SHA256: the stored hash of
+# the text it must write, worked out once from the format's rules by a
+# separate formatter rather than by either build.
 
 # Bytes that are the same on every run, from a fixed seed.
 seeded_bytes() {
@@ -13,13 +15,16 @@ sys.stdout.buffer.write(random.Random(1993).randbytes(int(sys.argv[1])))' "$1"
 set_up_case() {
     local name=$1 dir=$2
     EXPECTED_STATUS=0
+    DEST_SHA256=""
     DOS_TAIL="A.BIN B.INC"
     HOST_ARGS=(A.BIN B.INC)
     case $name in
         empty-source) : > "$dir/A.BIN" ;;
         256-bytes) seeded_bytes 256 > "$dir/A.BIN" ;;
         257-bytes) seeded_bytes 257 > "$dir/A.BIN" ;;
-        random-1MiB) seeded_bytes 1048576 > "$dir/A.BIN" ;;
+        random-1MiB)
+            seeded_bytes 1048576 > "$dir/A.BIN"
+            DEST_SHA256=dbdaba87076a6e5cb9457ee021e5cb9912932424baa1685b13b2ad69251f9831 ;;
         16MiB-and-1-byte)
             # 65,536 whole blocks, one more than 16 bits count, and an
             # eight-digit size.
@@ -74,6 +79,17 @@ sources_untouched() {
             return 1
         }
     done
+}
+
+# Fails, saying why, unless DIR/B.INC has the case's stored hash, if any.
+matches_stored_text() {
+    local dir=$1 got
+    [ -z "$DEST_SHA256" ] && return 0
+    got=$(sha256sum < "$dir/B.INC" | cut -d' ' -f1)
+    [ "$got" = "$DEST_SHA256" ] || {
+        echo "FAIL: B.INC in $dir has SHA-256 $got, the stored reference is $DEST_SHA256" >&2
+        return 1
+    }
 }
 
 # Fails, saying why, unless the DOS run left what the host run left: the

@@ -26,6 +26,7 @@ grep -q "return code" "$work/dos/runner.log" || {
     ok=1
 }
 same_results "$work/host" "$work/dos" || ok=1
+matches_stored_text "$work/dos/files" || ok=1
 sources_untouched "$work/pristine" "$work/host/files" || ok=1
 sources_untouched "$work/pristine" "$work/dos/files" || ok=1
 if [ $ok = 0 ]; then

@@ -35,9 +35,22 @@ add_dos_test_helper(SCRSTATE.COM screen_state.S)
 set(stuff_key ${dos_test_work}/STUFFKEY.COM)
 set(screen_state ${dos_test_work}/SCRSTATE.COM)
 
+# Stored hashes of frames that no build produces (reference_frames.txt):
+# reference_frame_<PROGRAM>_<FRAME> holds each.
+file(STRINGS ${dos_test_scripts}/reference_frames.txt reference_lines REGEX "^[A-Z]")
+foreach(line IN LISTS reference_lines)
+  string(REPLACE " " ";" fields "${line}")
+  list(GET fields 0 program)
+  list(GET fields 1 frame)
+  list(GET fields 2 hash)
+  set(reference_frame_${program}_${frame} ${hash})
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${dos_test_scripts}/reference_frames.txt)
+
 # One capture of FRAMES by CAPTURE_COMMAND (a script and its arguments up to
 # the work directory), then one comparison test per frame, named
-# PREFIX.PROGRAM.FRAME.
+# PREFIX.PROGRAM.FRAME: DOS against host, and against the stored hash.
 function(add_frame_tests prefix program timeout)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "CAPTURE;FRAMES")
   set(fixture ${prefix}.${program})
@@ -52,7 +65,8 @@ function(add_frame_tests prefix program timeout)
     string(SUBSTRING "0000${frame}" ${start} 5 padded)
     set(name ${prefix}.${program}.frame_${frame})
     add_test(NAME ${name}
-      COMMAND cmp ${work}/dos/frame-${padded}.raw ${work}/host/frame-${padded}.raw)
+      COMMAND bash ${dos_test_scripts}/frame_matches.sh ${work}/dos/frame-${padded}.raw
+              ${work}/host/frame-${padded}.raw "${reference_frame_${program}_${frame}}")
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${fixture} TIMEOUT 10)
   endforeach()
 endfunction()
@@ -70,16 +84,17 @@ endfunction()
 
 # --- Unicorn runner --------------------------------------------------------
 
-# The frames the host tests check: start, the three title stamps, the end of
-# the message, and for LOOP the start of the second pass.
+# The frames the host tests check: the first with a lit pixel, the three
+# title stamps, the end of the message, and for LOOP the same first frames
+# of the second pass.
 add_frame_tests(dos.runner SCRONCE 120
   CAPTURE ${dos_test_scripts}/runner_frames.sh ${dosrun} ${introshot}
           ${dos_programs}/SCRONCE.COM ONCE
-  FRAMES 1 313 320 633 953 10665)
+  FRAMES 18 313 320 633 953 10665)
 add_frame_tests(dos.runner SCRLOOP 120
   CAPTURE ${dos_test_scripts}/runner_frames.sh ${dosrun} ${introshot}
           ${dos_programs}/SCRLOOP.COM LOOP
-  FRAMES 1 313 320 633 953 10665 10666 10667 10985)
+  FRAMES 18 313 320 633 953 10665 10683 10978 10985)
 
 foreach(program SCRONCE SCRLOOP)
   set(policy LOOP)
@@ -150,6 +165,6 @@ endforeach()
 add_frame_tests(dos.debugger SCRLOOP 180
   CAPTURE ${dos_test_scripts}/debugger_frames.sh ${introshot}
           ${dos_programs}/SCRLOOP.COM LOOP
-  FRAMES 1 313 320 633 953)
+  FRAMES 18 313 320 633 953)
 
 label_dos_tests()
