@@ -1,28 +1,45 @@
 #include "tests/child_process.h"
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 
+extern char** environ;
+
 namespace test_support {
 namespace {
 
-// Between fork and exec only async-signal-safe calls: everything the child
-// needs is prepared before.
-[[noreturn]] void become(char* const* argv, const char* directory, int out, int err) {
-    int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || chdir(directory) != 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-        dup2(err, 2) < 0)
-        _exit(127);
-    execv(argv[0], argv);
-    _exit(127);
+std::vector<char*> c_strings(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::string name_of(const std::string& pair) { return pair.substr(0, pair.find('=')); }
+
+// The test's environment without the names to unset or to set, then the
+// settings.
+std::vector<std::string> environment_for(const Launch& launch) {
+    std::vector<std::string> replaced = launch.unset_environment;
+    for (const std::string& pair : launch.set_environment) replaced.push_back(name_of(pair));
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string pair = *entry;
+        if (std::find(replaced.begin(), replaced.end(), name_of(pair)) == replaced.end())
+            environment.push_back(pair);
+    }
+    environment.insert(environment.end(), launch.set_environment.begin(),
+                       launch.set_environment.end());
+    return environment;
 }
 
 // Reads both pipes to their ends; false when the deadline passes first.
@@ -54,22 +71,27 @@ bool drain(int out, int err, ProcessResult* result, double deadline) {
 }  // namespace
 
 pid_t start_process(const Launch& launch) {
-    std::vector<char*> argv;
-    for (const std::string& a : launch.argv) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid != 0) return pid;
-    // A test killed at its timeout takes its X server and program with it.
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    for (const std::string& name : launch.unset_environment) unsetenv(name.c_str());
-    for (const std::string& pair : launch.set_environment) putenv(const_cast<char*>(pair.c_str()));
-    if (launch.stdout_fd >= 0) dup2(launch.stdout_fd, STDOUT_FILENO);
-    if (launch.stderr_fd >= 0) dup2(launch.stderr_fd, STDERR_FILENO);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    std::vector<char*> argv = c_strings(launch.argv);
+    std::vector<std::string> environment = environment_for(launch);
+    std::vector<char*> envp = c_strings(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (launch.input_from_null)
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (launch.stdout_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, launch.stdout_fd, STDOUT_FILENO);
+    if (launch.stderr_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, launch.stderr_fd, STDERR_FILENO);
+    if (!launch.directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
+    pid_t pid = -1;
+    int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
 }
 
 int wait_for_exit(pid_t pid, double seconds) {
+    if (pid <= 0) return -1;
     int status = -1;
     bool ended = eventually(seconds, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
     return ended ? status : -1;
@@ -86,8 +108,7 @@ void stop_process(pid_t pid) {
 std::string output_of(const std::vector<std::string>& argv) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return {};
-    Launch launch{argv, {}, {}, out[1], -1};
-    pid_t pid = start_process(launch);
+    pid_t pid = start_process({argv, {}, {}, out[1], -1});
     close(out[1]);
     std::string text;
     char buffer[4096];
@@ -96,7 +117,7 @@ std::string output_of(const std::vector<std::string>& argv) {
         if (n > 0) text.append(buffer, n);
     close(out[0]);
     int status;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    while (pid > 0 && waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return text;
 }
@@ -104,9 +125,6 @@ std::string output_of(const std::vector<std::string>& argv) {
 ProcessResult run_process(const std::vector<std::string>& command, const std::string& directory,
                           int timeout_seconds) {
     ProcessResult result;
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return result;
     if (pipe2(err, O_CLOEXEC) != 0) {
@@ -114,8 +132,7 @@ ProcessResult run_process(const std::vector<std::string>& command, const std::st
         close(out[1]);
         return result;
     }
-    pid_t pid = fork();
-    if (pid == 0) become(argv.data(), directory.c_str(), out[1], err[1]);
+    pid_t pid = start_process({command, {}, {}, out[1], err[1], directory, true});
     close(out[1]);
     close(err[1]);
     if (pid > 0) {

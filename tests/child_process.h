@@ -9,13 +9,17 @@
 namespace test_support {
 
 struct Launch {
-    std::vector<std::string> argv;
+    std::vector<std::string> argv;               // argv[0] looked up in PATH
     std::vector<std::string> set_environment;    // "NAME=value"
     std::vector<std::string> unset_environment;  // "NAME"
     int stdout_fd = -1;  // -1: the test's own
     int stderr_fd = -1;
+    std::string directory = {};  // empty: the test's own
+    bool input_from_null = false;
 };
 
+// The child's pid, or -1 when it could not be started. A test that ctest
+// ends at its timeout takes its children with it.
 pid_t start_process(const Launch& launch);
 
 // The child's wait status once it has ended within `seconds`, else -1.
