@@ -19,6 +19,12 @@ std::array<uint8_t, 8> rows_of(uint8_t code) {
 
 bool is_descender(uint8_t code) { return std::strchr(",;gjpqy", code) != nullptr; }
 
+int pixels_apart(uint8_t a, uint8_t b) {
+    int apart = 0;
+    for (int r = 0; r < 8; ++r) apart += __builtin_popcount(glyph_for(a)[r] ^ glyph_for(b)[r]);
+    return apart;
+}
+
 }  // namespace
 
 TEST(GlyphTable, TellingRowsAreExact) {
@@ -99,6 +105,45 @@ TEST(GlyphTable, OnlyDescendersReachTheBottomRow) {
     }
 }
 
+TEST(GlyphTable, LowerCaseWithoutAscendersStaysUnderTheXHeight) {
+    for (char c : std::string("acegmnopqrsuvwxyz")) {
+        std::array<uint8_t, 8> rows = rows_of(c);
+        EXPECT_EQ(rows[0] | rows[1], 0) << c;
+        EXPECT_NE(rows[2], 0) << c;
+    }
+}
+
+TEST(GlyphTable, CapitalsAndDigitsSpanRowsZeroToSix) {
+    std::string full_height;
+    for (char c = 'A'; c <= 'Z'; ++c) full_height += c;
+    for (char c = '0'; c <= '9'; ++c) full_height += c;
+    for (char c : full_height) {
+        std::array<uint8_t, 8> rows = rows_of(c);
+        EXPECT_TRUE(rows[0] != 0 && rows[6] != 0) << c;
+    }
+}
+
+TEST(GlyphTable, QUsesBitZeroOnlyInItsTail) {
+    std::array<uint8_t, 8> rows = rows_of('q');
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(rows[r] & 1, 0) << "row " << r;
+    EXPECT_EQ(rows[7] & 1, 1);
+}
+
+TEST(GlyphTable, EveryVisibleCodeHasItsOwnInk) {
+    for (int code = 33; code <= 127; ++code) {
+        std::array<uint8_t, 8> rows = rows_of(code);
+        EXPECT_NE(rows, (std::array<uint8_t, 8>{})) << "code " << code << " is blank";
+        for (int other = 33; other < code; ++other)
+            EXPECT_NE(rows, rows_of(other)) << "codes " << other << " and " << code;
+    }
+}
+
+TEST(GlyphTable, LookalikesDifferInThreePixelsOrMore) {
+    const char* pairs[] = {"0O", "0o", "1l", "1I", "lI", "5S", "8B", "2Z", "gq", "gy", "uv",
+                           "nh", "ij", "1i", "6b", "9g", "DO", ",;", ".:", "'`", "-_"};
+    for (const char* pair : pairs) EXPECT_GE(pixels_apart(pair[0], pair[1]), 3) << pair;
+}
+
 TEST(MessageText, CodesCloseTheFourRuns) {
     EXPECT_EQ(MessageText[39], TITLE_CODE_1);
     EXPECT_EQ(MessageText[79], TITLE_CODE_2);
@@ -120,9 +165,19 @@ TEST(MessageText, RunsArePaddedToFillTheBand) {
         SCOPED_TRACE("run at " + std::to_string(run.start) + ": " + s);
         EXPECT_EQ(s.substr(0, 2), "  ");
         EXPECT_EQ(s.substr(2 + run.text), std::string(run.closing_spaces, ' '));
+        EXPECT_NE(s.substr(2, run.text), std::string(run.text, ' '));
         if (run.text == 1173) {  // running text: its ends show on the band
             EXPECT_NE(s[2], ' ');
+            EXPECT_NE(s[run.text], ' ');  // the last two characters stay on screen
             EXPECT_NE(s[1 + run.text], ' ');
         }
+    }
+}
+
+// ` is drawn as a pound sign, so it stands only in front of an amount.
+TEST(MessageText, PoundSignOnlyBeforeAnAmount) {
+    for (int i = 0; i + 1 < MESSAGE_LENGTH; ++i) {
+        if (MessageText[i] != '`') continue;
+        EXPECT_TRUE(MessageText[i + 1] >= '0' && MessageText[i + 1] <= '9') << "index " << i;
     }
 }
