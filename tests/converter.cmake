@@ -66,7 +66,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(fuzz_sources ${CMAKE_CURRENT_LIST_DIR}/converter_fuzz.cpp)
   foreach(target converter_core converter_argument_names converter_table_formatter
                  converter_small_out_buffer
-                 platform_scripted
+                 platform_scripted platform_frame_memory
                  converter_model converter_run)
     get_target_property(sources ${target} SOURCES)
     get_target_property(dir ${target} SOURCE_DIR)
