@@ -63,18 +63,10 @@ endforeach()
 
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # Every source under test is compiled again with the fuzzer's coverage.
-  set(fuzz_sources ${CMAKE_CURRENT_LIST_DIR}/converter_fuzz.cpp)
-  foreach(target converter_core converter_argument_names converter_table_formatter
-                 converter_small_out_buffer
-                 platform_scripted platform_frame_memory
-                 converter_model converter_run)
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(dir ${target} SOURCE_DIR)
-    foreach(source IN LISTS sources)
-      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir} OUTPUT_VARIABLE path)
-      list(APPEND fuzz_sources ${path})
-    endforeach()
-  endforeach()
+  sources_of(fuzz_sources converter_core converter_argument_names converter_table_formatter
+             converter_small_out_buffer platform_scripted platform_frame_memory
+             converter_model converter_run)
+  list(APPEND fuzz_sources ${CMAKE_CURRENT_LIST_DIR}/converter_fuzz.cpp)
   add_executable(converter_fuzz EXCLUDE_FROM_ALL ${fuzz_sources})
   target_include_directories(converter_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
   set(fuzz_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)

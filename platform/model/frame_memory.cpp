@@ -1,7 +1,5 @@
 #include "platform/model/frame_memory.h"
 
-#include <cstring>
-
 #include "platform/services.h"
 
 namespace model {
@@ -13,7 +11,7 @@ uint8_t frame[platform::FRAME_BYTES];
 
 const uint8_t* frame_pixels() { return frame; }
 
-void clear_frame() { std::memset(frame, 0, sizeof frame); }
+void clear_frame() { platform::frame_fill(0, 0, platform::FRAME_BYTES); }
 
 }  // namespace model
 
@@ -31,8 +29,10 @@ void frame_copy_rows_forward(uint16_t dest, uint16_t source, uint16_t count, uin
         for (uint16_t i = 0; i < count; ++i) model::frame[dest + i] = model::frame[source + i];
 }
 
+// A loop rather than memset, which the web build has no library for; the
+// compilers make a fill of it.
 void frame_fill(uint16_t offset, uint8_t index, uint16_t count) {
-    std::memset(model::frame + offset, index, count);
+    for (uint16_t i = 0; i < count; ++i) model::frame[offset + i] = index;
 }
 
 }  // namespace platform

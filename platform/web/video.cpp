@@ -1,12 +1,17 @@
 // Video mode, keyboard status and the retrace bit, answered by the page.
+#include "platform/model/frame_memory.h"
 #include "platform/services.h"
-#include "platform/web/frame_memory.h"
 #include "platform/web/page_imports.h"
+
+// Where the page finds the 64,000 palette indices to draw.
+extern "C" __attribute__((export_name("pixels"))) const uint8_t* pixels() {
+    return model::frame_pixels();
+}
 
 namespace platform {
 
 void set_video_mode(uint8_t mode) {
-    if (mode == MODE_GRAPHICS_320X200) frame_fill(0, 0, FRAME_BYTES);
+    if (mode == MODE_GRAPHICS_320X200) model::clear_frame();
     page_video_mode(mode);
 }
 
