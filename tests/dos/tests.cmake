@@ -2,7 +2,8 @@
 # runner (exact frames and converter runs, fast), real DOSBox (keystroke at
 # start, converter cases, ERRORLEVEL) and DOSBox's debugger under tmux
 # (exact frames on a real emulated VGA). Every test is bounded in time and
-# labelled "dos" and by its place: "runner", "dosbox" or "debugger".
+# labelled "dos" and by its place (label_dos_tests, called once the
+# invitation's DOS tests are in too).
 if(NOT TARGET dos_SCRLOOP_COM)
   return()
 endif()
@@ -35,24 +36,28 @@ add_dos_test_helper(SCRSTATE.COM screen_state.S)
 set(stuff_key ${dos_test_work}/STUFFKEY.COM)
 set(screen_state ${dos_test_work}/SCRSTATE.COM)
 
-# Stored hashes of frames that no build produces (reference_frames.txt):
-# reference_frame_<PROGRAM>_<FRAME> holds each.
-file(STRINGS ${dos_test_scripts}/reference_frames.txt reference_lines REGEX "^[A-Z]")
-foreach(line IN LISTS reference_lines)
-  string(REPLACE " " ";" fields "${line}")
-  list(GET fields 0 program)
-  list(GET fields 1 frame)
-  list(GET fields 2 hash)
-  set(reference_frame_${program}_${frame} ${hash})
-endforeach()
+# Stored hashes of the stock invitation's frames, which no build produces
+# (reference_frames.txt): reference_frame_<PROGRAM>_<FRAME> holds each. A
+# build of another invitation has none.
+if(INVITATION STREQUAL "${PROJECT_SOURCE_DIR}/intro/invitation.txt")
+  file(STRINGS ${dos_test_scripts}/reference_frames.txt reference_lines REGEX "^[A-Z]")
+  foreach(line IN LISTS reference_lines)
+    string(REPLACE " " ";" fields "${line}")
+    list(GET fields 0 program)
+    list(GET fields 1 frame)
+    list(GET fields 2 hash)
+    set(reference_frame_${program}_${frame} ${hash})
+  endforeach()
+endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${dos_test_scripts}/reference_frames.txt)
 
 # One capture of FRAMES by CAPTURE_COMMAND (a script and its arguments up to
 # the work directory), then one comparison test per frame, named
-# PREFIX.PROGRAM.FRAME: DOS against host, and against the stored hash.
+# PREFIX.PROGRAM.FRAME: DOS against host and, with STORED_REFERENCES,
+# against the stored hash.
 function(add_frame_tests prefix program timeout)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "CAPTURE;FRAMES")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "STORED_REFERENCES" "" "CAPTURE;FRAMES")
   set(fixture ${prefix}.${program})
   set(work ${dos_test_work}/${prefix}.${program})
   add_test(NAME ${prefix}.${program}.capture
@@ -64,19 +69,24 @@ function(add_frame_tests prefix program timeout)
     math(EXPR start "${length} - 5")
     string(SUBSTRING "0000${frame}" ${start} 5 padded)
     set(name ${prefix}.${program}.frame_${frame})
+    set(reference)
+    if(arg_STORED_REFERENCES)
+      set(reference "${reference_frame_${program}_${frame}}")
+    endif()
     add_test(NAME ${name}
       COMMAND bash ${dos_test_scripts}/frame_matches.sh ${work}/dos/frame-${padded}.raw
-              ${work}/host/frame-${padded}.raw "${reference_frame_${program}_${frame}}")
+              ${work}/host/frame-${padded}.raw ${reference})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${fixture} TIMEOUT 10)
   endforeach()
 endfunction()
 
-# Labels every DOS test added so far in this file by its place, the part of
-# its name after "dos.".
+# Labels every test of a DOS program added so far in this directory, named
+# <what>.<place>.<program>..., with "dos" and its place: "runner", "dosbox"
+# or "debugger".
 function(label_dos_tests)
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test IN LISTS tests)
-    if(test MATCHES "^dos\\.([a-z]+)\\.")
+    if(test MATCHES "^[a-z]+\\.(runner|dosbox|debugger)\\.")
       set_property(TEST ${test} APPEND PROPERTY LABELS dos ${CMAKE_MATCH_1})
     endif()
   endforeach()
@@ -87,11 +97,11 @@ endfunction()
 # The frames the host tests check: the first with a lit pixel, the three
 # title stamps, the end of the message, and for LOOP the same first frames
 # of the second pass.
-add_frame_tests(dos.runner SCRONCE 120
+add_frame_tests(dos.runner SCRONCE 120 STORED_REFERENCES
   CAPTURE ${dos_test_scripts}/runner_frames.sh ${dosrun} ${introshot}
           ${dos_programs}/SCRONCE.COM ONCE
   FRAMES 18 313 320 633 953 10665)
-add_frame_tests(dos.runner SCRLOOP 120
+add_frame_tests(dos.runner SCRLOOP 120 STORED_REFERENCES
   CAPTURE ${dos_test_scripts}/runner_frames.sh ${dosrun} ${introshot}
           ${dos_programs}/SCRLOOP.COM LOOP
   FRAMES 18 313 320 633 953 10665 10683 10978 10985)
@@ -162,9 +172,8 @@ endforeach()
 
 # --- DOSBox's debugger -----------------------------------------------------
 
-add_frame_tests(dos.debugger SCRLOOP 180
+add_frame_tests(dos.debugger SCRLOOP 180 STORED_REFERENCES
   CAPTURE ${dos_test_scripts}/debugger_frames.sh ${introshot}
           ${dos_programs}/SCRLOOP.COM LOOP
   FRAMES 18 313 320 633 953)
 
-label_dos_tests()

@@ -8,9 +8,6 @@ set(built_web_pages 0)
 if(TARGET web_pages)
   set(built_web_pages 1)
 endif()
-# This runs in the top directory, which has not looked for GoogleTest.
-find_package(GTest REQUIRED)
-include(GoogleTest)
 
 add_executable(invitation_make_tests ${invitation_tests}/invitation_make_test.cpp)
 target_compile_definitions(invitation_make_tests PRIVATE

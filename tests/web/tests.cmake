@@ -26,9 +26,13 @@ add_test(NAME web.frames
 add_test(NAME web.layout
   COMMAND Python3::Interpreter ${web_test} layout --browser ${WEB_BROWSER}
           --pages ${web_pages} --work ${web_work}/layout)
+# The clock is measured against real time, so nothing else runs beside it:
+# ten seconds in which the everyday run could do nothing else, so it is left
+# to `ctest -C slow` (tools/test-all.sh).
 add_test(NAME web.realtime
   COMMAND Python3::Interpreter ${web_test} realtime --browser ${WEB_BROWSER}
-          --pages ${web_pages})
+          --pages ${web_pages}
+  CONFIGURATIONS slow)
 set_tests_properties(web.frames web.layout web.realtime PROPERTIES LABELS web TIMEOUT 180)
-# The clock is measured against real time: nothing else runs beside it.
 set_tests_properties(web.realtime PROPERTIES RUN_SERIAL TRUE)
+set_property(TEST web.realtime APPEND PROPERTY LABELS slow)

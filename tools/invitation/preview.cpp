@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "intro/driver.h"
+#include "platform/model/frame_memory.h"
 #include "platform/scripted/scripted.h"
+#include "platform/services.h"
 #include "tools/frame_image.h"
 #include "tools/loaded_message.h"
 
@@ -19,11 +21,11 @@ bool write_preview(const std::string& path, const std::vector<uint8_t>& message)
     scripted::reset();
     scripted::Script script;
     script.stop_after_frame = PREVIEW_FRAME;
-    uint8_t picture[sizeof scripted::machine().display.pixels];
+    uint8_t picture[platform::FRAME_BYTES];
     bool taken = false;
     script.on_frame_end = [&](uint32_t frame) {
         if (frame != PREVIEW_FRAME) return;
-        std::memcpy(picture, scripted::machine().display.pixels, sizeof picture);
+        std::memcpy(picture, model::frame_pixels(), sizeof picture);
         taken = true;
     };
     scripted::run(run_scrloop, script);
