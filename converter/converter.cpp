@@ -16,10 +16,10 @@ void open_source() {
 
 // Creating the source under another name would truncate it before it is read.
 void create_destination() {
-    if (platform::names_open_file(driver.dest_name, driver.source_handle))
-        fail_with(SAME_FILE);
-    if (!platform::create_file(driver.dest_name, &db_writer.dest_handle))
-        fail_with(WRITE_ERROR);
+    platform::Creation created =
+        platform::create_file(driver.dest_name, driver.source_handle, &db_writer.dest_handle);
+    if (created == platform::Creation::HOLDS_SOURCE) fail_with(SAME_FILE);
+    if (created != platform::Creation::CREATED) fail_with(WRITE_ERROR);
 }
 
 void measure_source() {
@@ -61,7 +61,8 @@ bool convert_source() {
 void converter_main() {
     reset_db_writer();
     platform::display_string(BANNER);
-    if (!take_names()) fail_with(USAGE);
+    if (!platform::command_line_names(&driver.source_name, &driver.dest_name))
+        fail_with(USAGE);
     open_source();
     create_destination();
     measure_source();
@@ -69,7 +70,8 @@ void converter_main() {
     emit_line_prefix();
     bool whole = convert_source();
     finish_output();
-    platform::close_file(db_writer.dest_handle);
+    // Some file systems report lost data only when the file is closed.
+    if (!platform::close_file(db_writer.dest_handle)) fail_with(WRITE_ERROR);
     platform::display_string(COMPLETE);
     platform::terminate(whole ? RUN_COMPLETE : RUN_FAILED);
 }

@@ -11,7 +11,9 @@ namespace converter {
 constexpr uint16_t BLOCK_SIZE = 256;
 
 struct DriverState {
-    const char* source_name;  // as typed, never copied or cut
+    // As typed, never cut; held by the backend (a copy out of the DOS tail,
+    // the argument itself on a host).
+    const char* source_name;
     const char* dest_name;
     platform::FileHandle source_handle;
     platform::FileSize source_size;
@@ -23,10 +25,6 @@ struct DriverState {
 extern DriverState driver;
 
 [[noreturn]] void converter_main();
-
-// Sets driver.source_name and driver.dest_name from the command line; false
-// when it does not hold two names. The build links the DOS or the host form.
-bool take_names();
 
 // The size report's number: every digit, no leading zeros, no padding.
 void print_size(platform::FileSize value);

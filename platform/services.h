@@ -50,10 +50,17 @@ using FileHandle = uint16_t;
 // Sizes are 64-bit so that no backend ever cuts a large file short.
 using FileSize = uint64_t;
 
-bool create_file(const char* name, FileHandle* handle);
 bool open_file_for_reading(const char* name, FileHandle* handle);
-// True when `name` already is the file open as `handle`, by any path or link.
-bool names_open_file(const char* name, FileHandle handle);
+
+// What create_file found at the destination's name.
+enum class Creation : uint8_t { CREATED, FAILED, HOLDS_SOURCE };
+
+// Creates `name` empty for writing, emptying a file of that name, unless
+// that file holds the file open as `source`: the source is never cut,
+// whatever name, link or drive reaches it. A backend that cannot tell a
+// file by its identity compares what the two hold, and so refuses an
+// identical copy of the source too.
+Creation create_file(const char* name, FileHandle source, FileHandle* handle);
 FileSize seek_to_end(FileHandle handle);
 void seek_to_start(FileHandle handle);
 // False on failure; `done` gets the count moved (fewer only at end of file
@@ -62,15 +69,16 @@ bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count,
                uint16_t* done);
 bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count,
                 uint16_t* done);
-void close_file(FileHandle handle);
+// False when the file's data may not all have reached it.
+bool close_file(FileHandle handle);
 
 // --- Command line ----------------------------------------------------------
 
-// DOS keeps one raw tail (PSP offset 81h), ended by CR.
-const char* command_tail();
-// Host shells hand over separate arguments: argument n (1 = first after the
-// program's name), or null past the last.
-const char* command_argument(int n);
+// The first two names of the program's command line, as typed; false when
+// it holds fewer. DOS keeps one raw tail (PSP offset 81h), which the DOS
+// backend parses; a host shell hands over separate arguments, each one
+// name, spaces and all.
+bool command_line_names(const char** first, const char** second);
 
 // --- Process ---------------------------------------------------------------
 

@@ -1,167 +1,134 @@
-// bin/byteloom as a user runs it: real files in a fresh directory, the
-// console text, the exit status.
-#include <gtest/gtest.h>
-#include <stdlib.h>
+// bin/byteloom on real files: what it converts, how it fails and why it
+// says it failed, and a destination that is the source by another name.
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
-#include "tests/converter_cases.h"
-#include "tests/child_process.h"
+#include "tests/converter_binary.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using test_support::ProcessResult;
-using test_support::run_process;
-
-class Byteloom : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "byteloom-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void put(const std::string& name, const Bytes& bytes) {
-        std::ofstream file(dir / name, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream file(dir / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }
-    bool exists(const std::string& name) const { return fs::exists(dir / name); }
-    size_t entries() const {
-        return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {}));
-    }
-
-    // Runs byteloom with `arguments` in the directory; nothing goes to stderr.
-    ProcessResult byteloom(const std::vector<std::string>& arguments) {
-        std::vector<std::string> command = {BYTELOOM_PATH};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        ProcessResult result = run_process(command, dir.string());
-        EXPECT_FALSE(result.timed_out);
-        EXPECT_EQ(result.err, "");
-        return result;
-    }
-
-    fs::path dir;
-};
 
 const Bytes SOURCE = sample_bytes(1000);
 
-TEST_F(Byteloom, ConvertsAFile) {
-    put("a.bin", {0, 1, 2, 255});
-    ProcessResult run = byteloom({"a.bin", "b.inc"});
-    EXPECT_EQ(run.out, BANNER_TEXT + "Source file a.bin 4 bytes...\r\n" + COMPLETE_TEXT);
+struct ConversionCase {
+    const char* name;
+    std::string source_name;
+    Bytes source;
+    std::vector<std::string> arguments;
+    std::string dest_name;
+    std::optional<Bytes> dest_before;
+};
+
+void PrintTo(const ConversionCase& c, std::ostream* os) { print_case_name(c.name, os); }
+
+const std::vector<std::string> NAMES = {"a.bin", "b.inc"};
+
+const ConversionCase CONVERSION_CASES[] = {
+    {"four values", "a.bin", {0, 1, 2, 255}, NAMES, "b.inc", {}},
+    {"every block and the tail", "a.bin", SOURCE, NAMES, "b.inc", {}},
+    // Large enough for the text to fill the host's write buffer many times.
+    {"a large file", "a.bin", sample_bytes(300007, 7), NAMES, "b.inc", {}},
+    {"empty source", "a.bin", {}, NAMES, "b.inc", {}},
+    {"longer destination replaced", "a.bin", SOURCE, NAMES, "b.inc", Bytes(10000, 'x')},
+    {"copy of the source is not the source", "a.bin", SOURCE, NAMES, "b.inc", SOURCE},
+    {"names with spaces taken whole", "my source.bin", SOURCE,
+     {"my source.bin", "my dest.inc"}, "my dest.inc", {}},
+    {"third argument ignored", "a.bin", SOURCE, {"a.bin", "b.inc", "c.txt"}, "b.inc", {}},
+};
+
+class ByteloomConverts : public Byteloom, public testing::WithParamInterface<ConversionCase> {};
+
+TEST_P(ByteloomConverts, WholeTextAndStatusZero) {
+    const ConversionCase& c = GetParam();
+    put(c.source_name, c.source);
+    if (c.dest_before) put(c.dest_name, *c.dest_before);
+    ProcessResult run = byteloom(c.arguments);
+    EXPECT_EQ(run.out, whole_run_console(c.source_name, c.source.size()));
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(read("b.inc"), " db 0,1,2,255\r\n");
+    EXPECT_TRUE(read(c.dest_name) == model_db_text(c.source)) << "text differs from the model";
+    EXPECT_TRUE(read(c.source_name) == as_text(c.source)) << "source changed";
+    EXPECT_EQ(entries(), 2u) << "nothing else is created";
 }
 
-TEST_F(Byteloom, ConvertsEveryBlockAndTheTail) {
-    put("a.bin", SOURCE);
-    ProcessResult run = byteloom({"a.bin", "b.inc"});
-    EXPECT_EQ(run.out, BANNER_TEXT + size_report("a.bin", 1000) + COMPLETE_TEXT);
+INSTANTIATE_TEST_SUITE_P(Files, ByteloomConverts, testing::ValuesIn(CONVERSION_CASES),
+                         CaseName());
+
+// A file under /proc reports 0 bytes and yet holds text.
+TEST_F(Byteloom, UnsizedFileConvertedWhole) {
+    std::ifstream file("/proc/version", std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(file), {});
+    ASSERT_FALSE(text.empty());
+    ASSERT_EQ(fs::file_size("/proc/version"), 0u);
+    ProcessResult run = byteloom({"/proc/version", "b.inc"});
+    EXPECT_EQ(run.out, whole_run_console("/proc/version", text.size()));
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(read("b.inc"), model_db_text(SOURCE));
-    EXPECT_EQ(read("a.bin"), as_text(SOURCE));
+    EXPECT_EQ(read("b.inc"), model_db_text(Bytes(text.begin(), text.end())));
 }
 
-// Large enough for the text to fill the host's write buffer many times.
-TEST_F(Byteloom, ConvertsALargeFile) {
-    const Bytes large = sample_bytes(300007, 7);
-    put("a.bin", large);
-    ProcessResult run = byteloom({"a.bin", "b.inc"});
-    EXPECT_EQ(run.out, BANNER_TEXT + size_report("a.bin", large.size()) + COMPLETE_TEXT);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_TRUE(read("b.inc") == model_db_text(large)) << "text differs from the model";
-}
+// Every failure keeps its message; on standard error the system says why.
+enum class Source { NONE, FILE_100000, FILE_1000, FILE_10, DIRECTORY, NAMED_PIPE };
 
-TEST_F(Byteloom, EmptySource) {
-    put("a.bin", {});
-    ProcessResult run = byteloom({"a.bin", "b.inc"});
-    EXPECT_EQ(run.out, BANNER_TEXT + size_report("a.bin", 0) + COMPLETE_TEXT);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(read("b.inc"), " db \r\n");
-}
+struct FailureCase {
+    const char* name;
+    Source source;
+    std::vector<std::string> arguments;
+    std::string console;  // after the banner
+    std::string reason;   // on standard error
+};
 
-TEST_F(Byteloom, ReplacesALongerDestination) {
-    put("a.bin", SOURCE);
-    put("b.inc", Bytes(10000, 'x'));
-    EXPECT_EQ(byteloom({"a.bin", "b.inc"}).exit_status, 0);
-    EXPECT_EQ(read("b.inc"), model_db_text(SOURCE));
-}
+void PrintTo(const FailureCase& c, std::ostream* os) { print_case_name(c.name, os); }
 
-TEST_F(Byteloom, NamesWithSpacesAreTakenWhole) {
-    put("my source.bin", SOURCE);
-    ProcessResult run = byteloom({"my source.bin", "my dest.inc"});
-    EXPECT_EQ(run.out, BANNER_TEXT + size_report("my source.bin", 1000) + COMPLETE_TEXT);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(read("my dest.inc"), model_db_text(SOURCE));
-    EXPECT_EQ(entries(), 2u) << "no file named after a piece of a name";
-}
+const FailureCase FAILURE_CASES[] = {
+    {"no arguments", Source::FILE_1000, {}, USAGE_TEXT, ""},
+    {"one argument", Source::FILE_1000, {"a.bin"}, USAGE_TEXT, ""},
+    {"missing source", Source::NONE, NAMES, NOT_FOUND_TEXT,
+     "byteloom: a.bin: No such file or directory\n"},
+    {"directory as source", Source::DIRECTORY, NAMES, NOT_FOUND_TEXT,
+     "byteloom: a.bin: Not a regular file\n"},
+    {"named pipe as source", Source::NAMED_PIPE, NAMES, NOT_FOUND_TEXT,
+     "byteloom: a.bin: Not a regular file\n"},
+    {"destination in a missing directory", Source::FILE_1000, {"a.bin", "no such dir/b.inc"},
+     WRITE_ERROR_TEXT, "byteloom: no such dir/b.inc: No such file or directory\n"},
+    // /dev/full takes the open but fails every write: during the conversion
+    // for a text longer than the write buffer, at the closing write for shorter.
+    {"full device during the text", Source::FILE_100000, {"a.bin", "/dev/full"},
+     size_report("a.bin", 100000) + WRITE_ERROR_TEXT,
+     "byteloom: /dev/full: No space left on device\n"},
+    {"full device at the closing write", Source::FILE_1000, {"a.bin", "/dev/full"},
+     size_report("a.bin", 1000) + WRITE_ERROR_TEXT,
+     "byteloom: /dev/full: No space left on device\n"},
+    {"full device, a short text", Source::FILE_10, {"a.bin", "/dev/full"},
+     size_report("a.bin", 10) + WRITE_ERROR_TEXT,
+     "byteloom: /dev/full: No space left on device\n"},
+};
 
-TEST_F(Byteloom, ThirdArgumentIgnored) {
-    put("a.bin", SOURCE);
-    ProcessResult run = byteloom({"a.bin", "b.inc", "c.txt"});
-    EXPECT_EQ(run.out, BANNER_TEXT + size_report("a.bin", 1000) + COMPLETE_TEXT);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(read("b.inc"), model_db_text(SOURCE));
-    EXPECT_FALSE(exists("c.txt"));
-}
+class ByteloomFails : public Byteloom, public testing::WithParamInterface<FailureCase> {};
 
-TEST_F(Byteloom, FewerThanTwoArgumentsShowUsage) {
-    put("a.bin", SOURCE);
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{}, std::vector<std::string>{"a.bin"}}) {
-        ProcessResult run = byteloom(arguments);
-        EXPECT_EQ(run.out, BANNER_TEXT + USAGE_TEXT) << arguments.size() << " arguments";
-        EXPECT_EQ(run.exit_status, 1);
-        EXPECT_EQ(entries(), 1u) << "nothing created";
+TEST_P(ByteloomFails, SaysWhatAndWhyAndReturnsOne) {
+    const FailureCase& c = GetParam();
+    switch (c.source) {
+        case Source::NONE: break;
+        case Source::FILE_100000: put("a.bin", sample_bytes(100000)); break;
+        case Source::FILE_1000: put("a.bin", SOURCE); break;
+        case Source::FILE_10: put("a.bin", sample_bytes(10)); break;
+        case Source::DIRECTORY: fs::create_directory(dir / "a.bin"); break;
+        case Source::NAMED_PIPE: ASSERT_EQ(mkfifo((dir / "a.bin").c_str(), 0644), 0); break;
     }
-}
-
-TEST_F(Byteloom, MissingSource) {
-    ProcessResult run = byteloom({"a.bin", "b.inc"});
-    EXPECT_EQ(run.out, BANNER_TEXT + NOT_FOUND_TEXT);
+    ProcessResult run = byteloom(c.arguments);
+    EXPECT_EQ(run.out, BANNER_TEXT + c.console);
+    EXPECT_EQ(run.err, c.reason);
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_FALSE(exists("b.inc"));
+    EXPECT_EQ(entries(), c.source == Source::NONE ? 0u : 1u) << "nothing created";
 }
 
-// Only a regular file has a length to report.
-TEST_F(Byteloom, DirectoryIsNoSource) {
-    fs::create_directory(dir / "a.bin");
-    ProcessResult run = byteloom({"a.bin", "b.inc"});
-    EXPECT_EQ(run.out, BANNER_TEXT + NOT_FOUND_TEXT);
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_FALSE(exists("b.inc"));
-}
-
-TEST_F(Byteloom, DestinationThatCannotBeCreated) {
-    put("a.bin", SOURCE);
-    ProcessResult run = byteloom({"a.bin", "no such dir/b.inc"});
-    EXPECT_EQ(run.out, BANNER_TEXT + WRITE_ERROR_TEXT);
-    EXPECT_EQ(run.exit_status, 1);
-}
-
-// /dev/full takes the open but fails every write: during the conversion
-// for a text longer than the write buffer, at the closing write for shorter.
-TEST_F(Byteloom, FullDeviceAsDestination) {
-    ASSERT_TRUE(fs::exists("/dev/full"));
-    for (size_t size : {100000u, 1000u, 10u}) {
-        put("a.bin", sample_bytes(size));
-        ProcessResult run = byteloom({"a.bin", "/dev/full"});
-        EXPECT_EQ(run.out, BANNER_TEXT + size_report("a.bin", size) + WRITE_ERROR_TEXT)
-            << size << " bytes";
-        EXPECT_EQ(run.exit_status, 1);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Rows, ByteloomFails, testing::ValuesIn(FAILURE_CASES), CaseName());
 
 struct SameFileCase {
     const char* name;
@@ -188,6 +155,7 @@ TEST_P(ByteloomSameFile, RefusedAndSourceUntouched) {
     if (c.link == SameFileCase::SYMBOLIC_LINK) fs::create_symlink("a.bin", dir / c.dest);
     ProcessResult run = byteloom({"a.bin", c.dest});
     EXPECT_EQ(run.out, BANNER_TEXT + SAME_FILE_TEXT);
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(read("a.bin"), as_text(SOURCE));
 }

@@ -1,7 +1,7 @@
 // Names from the command tail as DOS keeps it.
 #include <gtest/gtest.h>
 
-#include "converter/command_tail.h"
+#include "platform/dos/command_tail.h"
 #include "tests/converter_cases.h"
 
 namespace {
@@ -47,7 +47,7 @@ TEST_P(CommandTail, FindsTheTwoNames) {
     std::vector<char> tail(c.tail.begin(), c.tail.end());
     const char* source = nullptr;
     const char* dest = nullptr;
-    ASSERT_EQ(converter::parse_command_tail(tail.data(), &source, &dest), c.found);
+    ASSERT_EQ(dos::parse_command_tail(tail.data(), &source, &dest), c.found);
     if (c.found) {
         EXPECT_EQ(std::string(source), c.source);
         EXPECT_EQ(std::string(dest), c.dest);
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Tails, CommandTail, testing::ValuesIn(TAIL_CASES), Case
 TEST(CommandTail, FailureLeavesTheNamesAlone) {
     const char* source = "kept";
     const char* dest = "kept";
-    EXPECT_FALSE(converter::parse_command_tail("a.bin\r", &source, &dest));
+    EXPECT_FALSE(dos::parse_command_tail("a.bin\r", &source, &dest));
     EXPECT_STREQ(source, "kept");
     EXPECT_STREQ(dest, "kept");
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "converter/command_tail.h"
+#include "platform/dos/command_tail.h"
 #include "tests/converter_run.h"
 
 namespace {
@@ -72,7 +72,7 @@ void check_parser(const Bytes& input) {
     std::vector<char> tail(typed.begin(), typed.end());
     const char* source = "unset";
     const char* dest = "unset";
-    bool found = converter::parse_command_tail(tail.data(), &source, &dest);
+    bool found = dos::parse_command_tail(tail.data(), &source, &dest);
     ModelNames model = model_parse_tail(typed);
     expect(found == model.found, "parser and model disagree on finding two names");
     if (!found) {

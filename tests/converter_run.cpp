@@ -16,7 +16,7 @@ uint64_t size_to_print;
 
 void format_entry() {
     converter::reset_db_writer();
-    platform::create_file("out", &converter::db_writer.dest_handle);
+    platform::create_file("out", 0, &converter::db_writer.dest_handle);
     converter::emit_line_prefix();
     size_t chunk = 0;
     for (size_t at = 0; at < format_source->size(); ++chunk) {
@@ -71,6 +71,7 @@ ConverterRun run_converter(const ConverterSetup& setup) {
     script.command_tail = setup.command_tail;
     script.read_rule = noting(setup.read_rule, &reads);
     script.write_rule = setup.write_rule;
+    script.closes_fail = setup.closes_fail;
     ConverterRun run = collect(scripted::run(converter::converter_main, script));
     run.read_sizes = reads;
     return run;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -21,16 +22,19 @@ inline const std::string SAME_FILE_TEXT = "\r\nDestination is the source file\r\
 inline const std::string READ_ERROR_TEXT = "\r\nIncorrect source length or read error\r\n";
 inline const std::string WRITE_ERROR_TEXT = "\r\nWrite error!\r\n";
 inline const std::string COMPLETE_TEXT = "...complete.\r\n";
+// The host's word on a run ended by SIGINT or SIGTERM.
+inline const std::string INTERRUPTED_TEXT = "\r\nInterrupted\r\n";
 std::string size_report(const std::string& name, uint64_t size);
 
 struct ConverterSetup {
     std::vector<std::string> arguments;
-    std::string command_tail = "\r";
+    std::optional<std::string> command_tail;  // set: the DOS form, from this tail
     std::map<std::string, Bytes> files;
     std::vector<std::pair<std::string, std::string>> links;  // new name, existing
     std::set<std::string> uncreatable;
     scripted::TransferRule read_rule;
     scripted::TransferRule write_rule;
+    bool closes_fail = false;
 };
 
 struct ConverterRun {

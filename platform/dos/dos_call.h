@@ -18,8 +18,8 @@ inline bool call(uint16_t ax, uint16_t bx, uint16_t cx, const void* dx,
     return !failed;
 }
 
-// Keeps DOS's canonical form of the name a file was opened by, for
-// names_open_file(); DOS cannot tell a handle's name later.
-void remember_open_name(const char* name, uint16_t handle);
+// Reads both files on from where they stand to their ends: true when they
+// hold the same bytes.
+bool same_bytes(uint16_t first, uint16_t second);
 
 }  // namespace dos

@@ -4,14 +4,23 @@
 
 namespace platform {
 
-bool create_file(const char* name, FileHandle* handle) {
-    return dos::call(0x3C00, 0, 0, name, handle);  // CX = 0: normal attributes
+bool open_file_for_reading(const char* name, FileHandle* handle) {
+    return dos::call(0x3D00, 0, 0, name, handle);  // AL = 0: read
 }
 
-bool open_file_for_reading(const char* name, FileHandle* handle) {
-    if (!dos::call(0x3D00, 0, 0, name, handle)) return false;  // AL = 0: read
-    dos::remember_open_name(name, *handle);
-    return true;
+// An existing destination is read through before Create empties it; the
+// source is left at its start.
+Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
+    FileHandle existing;
+    if (open_file_for_reading(name, &existing)) {
+        seek_to_start(source);
+        bool holds_source = dos::same_bytes(source, existing);
+        close_file(existing);
+        seek_to_start(source);
+        if (holds_source) return Creation::HOLDS_SOURCE;
+    }
+    // CX = 0: normal attributes
+    return dos::call(0x3C00, 0, 0, name, handle) ? Creation::CREATED : Creation::FAILED;
 }
 
 FileSize seek_to_end(FileHandle handle) {
@@ -36,9 +45,9 @@ bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count, uint16_
     return dos::call(0x4000, handle, count, bytes, done);
 }
 
-void close_file(FileHandle handle) {
-    uint16_t ax = 0x3E00;
-    asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc");
+bool close_file(FileHandle handle) {
+    uint16_t ignored;
+    return dos::call(0x3E00, handle, 0, nullptr, &ignored);
 }
 
 }  // namespace platform

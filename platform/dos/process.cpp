@@ -1,4 +1,6 @@
-// The command tail in the program segment prefix, and the way out.
+// The names in the command tail of the program segment prefix, and the way
+// out.
+#include "platform/dos/command_tail.h"
 #include "platform/services.h"
 
 // Placed at PSP offset 81h by the linker script.
@@ -6,7 +8,9 @@ extern "C" const char psp_command_tail[];
 
 namespace platform {
 
-const char* command_tail() { return psp_command_tail; }
+bool command_line_names(const char** first, const char** second) {
+    return dos::parse_command_tail(psp_command_tail, first, second);
+}
 
 void terminate(uint8_t return_code) {
     asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | return_code)));

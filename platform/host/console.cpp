@@ -1,20 +1,48 @@
-// Console and process services over standard output and exit().
-#include <cstdio>
+// Console and process services over standard output (or standard error)
+// and exit(). Every text goes out when it is printed, as DOS prints it.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/host.h"
 #include "platform/services.h"
+
+namespace host {
+namespace {
+
+int console = STDOUT_FILENO;
+
+// A console that cannot take the text loses it; the run goes on.
+void put(const char* bytes, size_t count) {
+    guard_the_run();
+    while (count > 0) {
+        ssize_t n = ::write(console, bytes, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+}
+
+}  // namespace
+
+void move_console_to_standard_error() { console = STDERR_FILENO; }
+
+int console_descriptor() { return console; }
+
+}  // namespace host
 
 namespace platform {
 
-void display_output(char c) { std::fputc(static_cast<unsigned char>(c), stdout); }
+void display_output(char c) { host::put(&c, 1); }
 
 void display_string(const char* dollar_text) {
-    const char* end = std::strchr(dollar_text, '$');
-    std::fwrite(dollar_text, 1, end - dollar_text, stdout);
+    host::put(dollar_text, static_cast<size_t>(std::strchr(dollar_text, '$') - dollar_text));
 }
 
-// exit() flushes the console and runs the cleanups the video backend set up.
+// exit() runs the cleanups the video backend set up.
 void terminate(uint8_t return_code) { std::exit(return_code); }
 
 }  // namespace platform

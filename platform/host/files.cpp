@@ -1,43 +1,49 @@
-// File services over POSIX calls; a handle is the file descriptor.
+// File services over POSIX calls; a handle is the file descriptor. Every
+// failure of the system says why on standard error (host.h).
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
+#include "platform/host/host.h"
 #include "platform/services.h"
 
 namespace platform {
 namespace {
 
-bool handle_from(int fd, FileHandle* handle) {
-    if (fd < 0) return false;
+constexpr char NOT_REGULAR[] = "Not a regular file";
+
+// The names the files were opened by, for the reasons.
+std::map<int, std::string> names;
+
+const char* name_of(int fd) {
+    auto it = names.find(fd);
+    return it == names.end() ? "?" : it->second.c_str();
+}
+
+bool same_file(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool handle_from(int fd, const char* name, FileHandle* handle) {
     if (fd > 0xFFFF) {  // cannot happen with ordinary limits; never truncate
         ::close(fd);
+        host::say_why(name, "Too many open files");
         return false;
     }
+    names[fd] = name;
     *handle = static_cast<FileHandle>(fd);
     return true;
 }
 
-// Moves `count` bytes unless the file ends (reads) or the call fails.
-template <typename Call>
-bool move_all(Call call, uint16_t count, uint16_t* done) {
-    uint16_t moved = 0;
-    while (moved < count) {
-        ssize_t n = call(moved, count - moved);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) break;
-        moved += static_cast<uint16_t>(n);
-    }
-    *done = moved;
-    return true;
-}
-
-// The program reads its source in 256-byte blocks, as DOS programs do; one
-// read of the system serves many of them.
+// The source is read in 256-byte blocks, as DOS programs do; one read of
+// the system serves many of them. Only the source is ever read.
 struct ReadAhead {
     int fd = -1;
     uint8_t data[1 << 16];
@@ -45,21 +51,23 @@ struct ReadAhead {
 };
 ReadAhead ahead;
 
+// A regular file that reports 0 bytes, or cannot seek to its end, may hold
+// data all the same (those under /proc do): it is read whole when its size
+// is asked for, and served from here.
+struct UnsizedFile {
+    int fd = -1;
+    std::vector<uint8_t> data;
+    size_t at = 0;
+    int error = 0;  // of the read that ended the taking in, if it failed
+};
+UnsizedFile unsized;
+
 void forget_read_ahead(int fd) {
     if (ahead.fd == fd) ahead.fd = -1;
 }
 
-// Bytes read ahead but not taken go back to their file before another
-// file's are read.
-void give_back_read_ahead() {
-    if (ahead.fd >= 0 && ahead.at != ahead.end)
-        ::lseek(ahead.fd, -static_cast<off_t>(ahead.end - ahead.at), SEEK_CUR);
-    ahead.fd = -1;
-}
-
 // False on failure; 0 bytes at the end of the file.
 bool refill(int fd) {
-    if (ahead.fd != fd) give_back_read_ahead();
     ssize_t n;
     do n = ::read(fd, ahead.data, sizeof ahead.data);
     while (n < 0 && errno == EINTR);
@@ -70,46 +78,145 @@ bool refill(int fd) {
     return true;
 }
 
-}  // namespace
-
-bool create_file(const char* name, FileHandle* handle) {
-    return handle_from(::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666),
-                       handle);
+FileSize take_in_whole(int fd) {
+    unsized.fd = fd;
+    unsized.data.clear();
+    unsized.at = 0;
+    unsized.error = 0;
+    ::lseek(fd, 0, SEEK_SET);
+    for (;;) {
+        if (!refill(fd)) {
+            unsized.error = errno;
+            break;
+        }
+        if (ahead.end == 0) break;
+        unsized.data.insert(unsized.data.end(), ahead.data, ahead.data + ahead.end);
+    }
+    forget_read_ahead(fd);
+    return unsized.data.size();
 }
 
-// Only regular files have a length to report, as DOS files do.
-bool open_file_for_reading(const char* name, FileHandle* handle) {
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
-    struct stat info;
-    if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
-        ::close(fd);
+bool read_unsized(uint8_t* buffer, uint16_t count, uint16_t* done) {
+    size_t n = unsized.data.size() - unsized.at;
+    if (n > count) n = count;
+    if (n == 0 && unsized.error != 0) {
+        errno = unsized.error;
+        host::say_why(name_of(unsized.fd));
         return false;
     }
-    return handle_from(fd, handle);
+    std::memcpy(buffer, unsized.data.data() + unsized.at, n);
+    unsized.at += n;
+    *done = static_cast<uint16_t>(n);
+    return true;
 }
 
-bool names_open_file(const char* name, FileHandle handle) {
-    struct stat named, open;
-    return ::stat(name, &named) == 0 && ::fstat(handle, &open) == 0 &&
-           named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+// Opens without emptying: an existing file is emptied only once it is
+// known not to be the source and this run holds it.
+int open_destination(const char* name) {
+    int fd;
+    do fd = ::open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// Another run writing the same file holds it until it has closed it; this
+// one waits its turn, and then writes its whole text.
+bool hold_for_this_run(int fd) {
+    int held;
+    do held = ::flock(fd, LOCK_EX);
+    while (held != 0 && errno == EINTR);
+    return held == 0;
+}
+
+// Regular files are held and emptied; a pipe or device takes the text as it
+// comes. When standard output is the same file or pipe, the console moves
+// out of the text's way.
+Creation take_destination(int fd, const char* name, const struct stat& dest) {
+    struct stat out;
+    if (::fstat(STDOUT_FILENO, &out) == 0 && same_file(dest, out) &&
+        (S_ISREG(dest.st_mode) || S_ISFIFO(dest.st_mode)))
+        host::move_console_to_standard_error();
+    if (S_ISREG(dest.st_mode) && !(hold_for_this_run(fd) && host::empty_and_claim(fd, name))) {
+        host::say_why(name);
+        ::close(fd);
+        return Creation::FAILED;
+    }
+    return Creation::CREATED;
+}
+
+}  // namespace
+
+// Only regular files have a length to report, as DOS files do. The kind is
+// checked before the open, which could wait for ever on a named pipe, and
+// again on the open file; the open itself does not wait.
+bool open_file_for_reading(const char* name, FileHandle* handle) {
+    host::guard_the_run();
+    struct stat info;
+    if (::stat(name, &info) != 0) {
+        host::say_why(name);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        host::say_why(name, NOT_REGULAR);
+        return false;
+    }
+    int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        host::say_why(name);
+        return false;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        host::say_why(name, NOT_REGULAR);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, 0);
+    return handle_from(fd, name, handle);
+}
+
+// The file opened is compared with the source, not its name, which may
+// have changed since: a name swapped for a link to the source is met here.
+Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
+    host::guard_the_run();
+    int fd = open_destination(name);
+    struct stat dest, read_from;
+    if (fd < 0 || ::fstat(fd, &dest) != 0 || ::fstat(source, &read_from) != 0) {
+        host::say_why(name);
+        if (fd >= 0) ::close(fd);
+        return Creation::FAILED;
+    }
+    if (same_file(dest, read_from)) {
+        ::close(fd);
+        return Creation::HOLDS_SOURCE;
+    }
+    Creation taken = take_destination(fd, name, dest);
+    if (taken == Creation::CREATED && !handle_from(fd, name, handle)) return Creation::FAILED;
+    return taken;
 }
 
 FileSize seek_to_end(FileHandle handle) {
     forget_read_ahead(handle);
     off_t end = ::lseek(handle, 0, SEEK_END);
-    return end < 0 ? 0 : static_cast<FileSize>(end);
+    return end > 0 ? static_cast<FileSize>(end) : take_in_whole(handle);
 }
 
 void seek_to_start(FileHandle handle) {
     forget_read_ahead(handle);
-    ::lseek(handle, 0, SEEK_SET);
+    if (unsized.fd == handle)
+        unsized.at = 0;
+    else
+        ::lseek(handle, 0, SEEK_SET);
 }
 
 bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count, uint16_t* done) {
+    if (unsized.fd == handle) return read_unsized(buffer, count, done);
     uint16_t moved = 0;
     while (moved < count) {
         if (ahead.fd != handle || ahead.at == ahead.end) {
-            if (!refill(handle)) return false;
+            if (!refill(handle)) {
+                host::say_why(name_of(handle));
+                return false;
+            }
             if (ahead.end == 0) break;
         }
         size_t n = ahead.end - ahead.at;
@@ -122,14 +229,31 @@ bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count, uint16_t* don
     return true;
 }
 
+// Moves all `count` bytes unless the call fails.
 bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count, uint16_t* done) {
-    return move_all([&](uint16_t at, uint16_t n) { return ::write(handle, bytes + at, n); },
-                    count, done);
+    uint16_t moved = 0;
+    while (moved < count) {
+        ssize_t n = ::write(handle, bytes + moved, count - moved);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            host::say_why(name_of(handle));
+            return false;
+        }
+        if (n == 0) break;
+        moved += static_cast<uint16_t>(n);
+    }
+    *done = moved;
+    return true;
 }
 
-void close_file(FileHandle handle) {
+bool close_file(FileHandle handle) {
     forget_read_ahead(handle);
-    ::close(handle);
+    if (unsized.fd == handle) unsized.fd = -1;
+    host::release_destination(handle);
+    bool closed = ::close(handle) == 0;
+    if (!closed) host::say_why(name_of(handle));
+    names.erase(handle);
+    return closed;
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/host/arguments.h"
+#include "platform/host/host.h"
 #include "platform/services.h"
 
 int main(int argc, char** argv) {

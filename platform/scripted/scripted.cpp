@@ -3,6 +3,7 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/dos/command_tail.h"
 #include "platform/model/frame_memory.h"
 #include "platform/services.h"
 
@@ -120,12 +121,16 @@ void display_string(const char* dollar_text) {
     while (*dollar_text != '$') the_machine.console.push_back(*dollar_text++);
 }
 
-bool create_file(const char* name, FileHandle* handle) {
-    if (the_machine.uncreatable.count(name)) return false;
+// A name reaches the source when it shares the source's bytes: the same
+// name, or a link.
+Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
+    if (the_machine.uncreatable.count(name)) return Creation::FAILED;
     auto& data = the_machine.files[name];
+    scripted::OpenFile* open = scripted::find_open(source);
+    if (data && open && open->data == data) return Creation::HOLDS_SOURCE;
     if (data) data->clear(); else data = std::make_shared<scripted::Bytes>();
     *handle = scripted::open_handle(data);
-    return true;
+    return Creation::CREATED;
 }
 
 bool open_file_for_reading(const char* name, FileHandle* handle) {
@@ -133,12 +138,6 @@ bool open_file_for_reading(const char* name, FileHandle* handle) {
     if (it == the_machine.files.end()) return false;
     *handle = scripted::open_handle(it->second);
     return true;
-}
-
-bool names_open_file(const char* name, FileHandle handle) {
-    auto it = the_machine.files.find(name);
-    scripted::OpenFile* open = scripted::find_open(handle);
-    return it != the_machine.files.end() && open && open->data == it->second;
 }
 
 FileSize seek_to_end(FileHandle handle) {
@@ -176,15 +175,19 @@ bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count, uint16_
     return true;
 }
 
-void close_file(FileHandle handle) {
+bool close_file(FileHandle handle) {
     if (scripted::open_files.erase(handle)) --the_machine.open_handles;
+    return !scripted::active_script->closes_fail;
 }
 
-const char* command_tail() { return scripted::active_script->command_tail.c_str(); }
-
-const char* command_argument(int n) {
-    const auto& args = scripted::active_script->arguments;
-    return n >= 1 && n <= static_cast<int>(args.size()) ? args[n - 1].c_str() : nullptr;
+bool command_line_names(const char** first, const char** second) {
+    const scripted::Script& script = *scripted::active_script;
+    if (script.command_tail)
+        return dos::parse_command_tail(script.command_tail->c_str(), first, second);
+    if (script.arguments.size() < 2) return false;
+    *first = script.arguments[0].c_str();
+    *second = script.arguments[1].c_str();
+    return true;
 }
 
 void terminate(uint8_t return_code) {

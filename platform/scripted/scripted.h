@@ -1,6 +1,6 @@
 // A simulated PC for tests and captures: a display whose retrace advances one
 // frame per wait, keystrokes that arrive at a chosen frame, in-memory files
-// whose reads and writes can be cut short or failed at any call, a recorded
+// whose reads, writes and closes can be cut short or failed, a recorded
 // console, and a terminate that returns control to the caller of run().
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,9 +40,12 @@ struct Script {
     uint32_t stop_after_frame = 0;  // 0: run until the program leaves
     std::function<void(uint32_t frame)> on_frame_end;
     std::vector<std::string> arguments;  // after the program's name
-    std::string command_tail = "\r";     // as DOS keeps it, ended by CR
+    // When set, the names come from this tail as DOS keeps it (ended by CR),
+    // parsed as the DOS backend parses it, and `arguments` are not looked at.
+    std::optional<std::string> command_tail;
     TransferRule read_rule;
     TransferRule write_rule;
+    bool closes_fail = false;  // every close reports that data may be lost
 };
 
 struct Machine {

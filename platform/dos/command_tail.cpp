@@ -1,6 +1,6 @@
-#include "converter/command_tail.h"
+#include "platform/dos/command_tail.h"
 
-namespace converter {
+namespace dos {
 namespace {
 
 // The tail copied position for position, each name's end replaced by NUL.
@@ -34,8 +34,8 @@ bool parse_command_tail(const char* tail, const char** source, const char** dest
     position = 0;
     if (!skip_spaces(tail)) return false;
     uint8_t source_at = position;
-    if (!copy_name(tail) || tail[position] == '\r') return false;
-    if (!skip_spaces(tail)) return false;
+    // A CR after the first name fails at the skip: no second name follows.
+    if (!copy_name(tail) || !skip_spaces(tail)) return false;
     uint8_t dest_at = position;
     if (!copy_name(tail)) return false;
     *source = name_text + source_at;
@@ -43,4 +43,4 @@ bool parse_command_tail(const char* tail, const char** source, const char** dest
     return true;
 }
 
-}  // namespace converter
+}  // namespace dos

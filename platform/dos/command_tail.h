@@ -1,10 +1,11 @@
 // The two file names in a command tail as DOS keeps it: bytes ended by CR,
-// names separated by spaces only.
+// names separated by spaces only. Freestanding: the host builds it too, for
+// the scripted backend and the tests.
 #pragma once
 
 #include <stdint.h>
 
-namespace converter {
+namespace dos {
 
 // The parser never steps onto this position: a tail that reaches it fails.
 constexpr uint8_t TAIL_BOUND = 126;
@@ -13,4 +14,4 @@ constexpr uint8_t TAIL_BOUND = 126;
 // two names, held until the next parse; anything after them is ignored.
 bool parse_command_tail(const char* tail, const char** source, const char** dest);
 
-}  // namespace converter
+}  // namespace dos

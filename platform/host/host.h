@@ -1,0 +1,34 @@
+// What the host backend's parts tell each other: the command line, where
+// the console goes, the reasons for failures, and the file an interrupt
+// takes away.
+#pragma once
+
+#include <stddef.h>
+
+namespace host {
+
+// Kept by main() for the program's entry and for the reasons' prefix.
+void keep_arguments(int argc, char** argv);
+const char* program_name();
+
+// The console is standard output until the text itself goes there.
+void move_console_to_standard_error();
+int console_descriptor();
+
+// One line on standard error, "program: name: reason": the reason is the
+// system's for the last failed call, or `reason` when given.
+void say_why(const char* name, const char* reason = nullptr);
+
+// From the first console output or file service on: a console or
+// destination whose reader has gone, or a file-size limit, fails a write
+// instead of killing the program, and SIGINT and SIGTERM end it through
+// on_interrupt().
+void guard_the_run();
+
+// Empties the destination open as `fd` and marks it as this run's: an
+// interrupt removes it until it is closed. No interrupt comes between the
+// two. False when it cannot be emptied.
+bool empty_and_claim(int fd, const char* name);
+void release_destination(int fd);
+
+}  // namespace host
