@@ -8,7 +8,7 @@ target_link_libraries(converter_run PUBLIC converter_core converter_model platfo
 
 add_executable(converter_tests
   converter_db_writer_test.cpp converter_command_tail_test.cpp
-  converter_driver_test.cpp converter_mends_test.cpp)
+  converter_driver_test.cpp converter_large_sizes_test.cpp converter_same_file_test.cpp)
 # The host's form of the formatter with the DOS build's 256-byte buffer:
 # every text of a few lines crosses the buffer's end, which is where the
 # host form carries text over.

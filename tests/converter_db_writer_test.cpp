@@ -48,6 +48,10 @@ const TextCase TEXT_CASES[] = {
     {"one digit from 70 to 71 ends the line", joined({filled(16, 100), {1, 5, 7}}),
      SIXTEEN_HUNDREDS + "1,5\r\n db 7\r\n"},
     {"a line at 70 stays open", joined({filled(16, 100), {10}}), SIXTEEN_HUNDREDS + "10\r\n"},
+    // The 256th byte of the text ends the last value: its comma is all the
+    // buffer holds once the full buffer has gone out.
+    {"last comma alone in the buffer", joined({filled(117, 0), {100}}),
+     repeat(" db " + repeat("0,", 33) + "0\r\n", 3) + " db " + repeat("0,", 15) + "100\r\n"},
 };
 
 class DbText : public testing::TestWithParam<TextCase> {};
@@ -124,6 +128,8 @@ const WriteCase WRITE_CASES[] = {
     {"text of 256 in one write", filled(118, 0), 256, {256}},
     {"text of 257 in two", joined({filled(117, 0), {10}}), 257, {256, 1}},
     {"text of 254 in one", filled(117, 0), 254, {254}},
+    {"text of 258 in two, the last comma dropped", joined({filled(117, 0), {100}}), 258,
+     {256, 2}},
     {"text of 512 in two", joined({LONG_LINE, filled(5 * 34, 0), filled(16, 100), {1}}), 512,
      {256, 256}},
     {"text of 513 in three", joined({LONG_LINE, filled(5 * 34, 0), filled(16, 100), {10}}), 513,

@@ -2,6 +2,8 @@
 // can fail, on the scripted backend.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/converter_cases.h"
 
 namespace {
@@ -18,17 +20,58 @@ ConverterSetup converting(std::vector<std::string> arguments = {"a.bin", "b.inc"
 
 Bytes first(const Bytes& bytes, size_t n) { return Bytes(bytes.begin(), bytes.begin() + n); }
 
-TEST(Converter, ConvertsAndReports) {
-    ConverterSetup setup = converting();
-    setup.files["a.bin"] = sample_bytes(776);
+// A whole run: the size report, the text, return code 0, and nothing
+// created but the destination.
+struct RunCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string source_name;
+    Bytes source;
+    std::string dest_name;
+    std::optional<Bytes> dest_before;
+    std::vector<uint16_t> reads;  // whole blocks, then the tail
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { print_case_name(c.name, os); }
+
+const std::vector<std::string> NAMES = {"a.bin", "b.inc"};
+const std::string LONG_DIR(200, 'd');
+
+const RunCase RUN_CASES[] = {
+    {"776 bytes", NAMES, "a.bin", sample_bytes(776), "b.inc", {}, {256, 256, 256, 8}},
+    {"empty source", NAMES, "a.bin", {}, "b.inc", {}, {}},
+    {"a tail alone", NAMES, "a.bin", sample_bytes(255), "b.inc", {}, {255}},
+    {"one block", NAMES, "a.bin", sample_bytes(256), "b.inc", {}, {256}},
+    {"one block and a tail of one", NAMES, "a.bin", sample_bytes(257), "b.inc", {}, {256, 1}},
+    {"four blocks", NAMES, "a.bin", sample_bytes(1024), "b.inc", {}, {256, 256, 256, 256}},
+    {"existing destination replaced", NAMES, "a.bin", SOURCE, "b.inc", Bytes(10000, 'x'),
+     {256, 256, 256, 232}},
+    {"arguments are whole names", {"my source.bin", "my dest.inc", "c.txt"}, "my source.bin",
+     SOURCE, "my dest.inc", {}, {256, 256, 256, 232}},
+    {"long names are not cut", {LONG_DIR + "/a.bin", LONG_DIR + "/b.inc"}, LONG_DIR + "/a.bin",
+     SOURCE, LONG_DIR + "/b.inc", {}, {256, 256, 256, 232}},
+};
+
+class Converter : public testing::TestWithParam<RunCase> {};
+
+TEST_P(Converter, ConvertsAndReports) {
+    const RunCase& c = GetParam();
+    ConverterSetup setup;
+    setup.arguments = c.arguments;
+    setup.files[c.source_name] = c.source;
+    if (c.dest_before) setup.files[c.dest_name] = *c.dest_before;
     ConverterRun run = run_converter(setup);
-    EXPECT_EQ(run.console, BANNER_TEXT + "Source file a.bin 776 bytes...\r\n" + COMPLETE_TEXT);
-    EXPECT_EQ(run.text("b.inc"), model_db_text(sample_bytes(776)));
-    EXPECT_EQ(run.files.at("a.bin"), sample_bytes(776));
+    EXPECT_EQ(run.console, BANNER_TEXT + size_report(c.source_name, c.source.size()) + COMPLETE_TEXT);
+    EXPECT_EQ(run.text(c.dest_name), model_db_text(c.source));
+    EXPECT_EQ(run.files.at(c.source_name), c.source);
+    EXPECT_EQ(run.files.size(), 2u) << "nothing else is created";
+    EXPECT_EQ(run.read_sizes, c.reads);
     EXPECT_EQ(run.result.outcome, scripted::Outcome::TERMINATED);
     EXPECT_EQ(run.result.return_code, 0);
     EXPECT_EQ(run.open_handles, 1) << "the destination is closed; DOS closes the source";
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, Converter, testing::ValuesIn(RUN_CASES), CaseName());
 
 TEST(Converter, BannerIsOneTitleLineWithTheVersion) {
     std::string console = run_converter(converting({})).console;
@@ -37,55 +80,6 @@ TEST(Converter, BannerIsOneTitleLineWithTheVersion) {
     EXPECT_NE(title.find("byteloom"), std::string::npos);
     EXPECT_NE(title.find("v1.01"), std::string::npos);
     EXPECT_EQ(console.compare(0, BANNER_TEXT.size(), BANNER_TEXT), 0);
-}
-
-TEST(Converter, EmptySource) {
-    ConverterSetup setup = converting();
-    setup.files["a.bin"] = {};
-    ConverterRun run = run_converter(setup);
-    EXPECT_EQ(run.console, BANNER_TEXT + "Source file a.bin 0 bytes...\r\n" + COMPLETE_TEXT);
-    EXPECT_EQ(run.text("b.inc"), " db \r\n");
-    EXPECT_TRUE(run.read_sizes.empty());
-    EXPECT_EQ(run.result.return_code, 0);
-}
-
-TEST(Converter, ReadsWholeBlocksThenTheTail) {
-    struct Case {
-        size_t size;
-        std::vector<uint16_t> reads;
-    };
-    for (const Case& c : {Case{255, {255}}, Case{256, {256}}, Case{257, {256, 1}},
-                          Case{1000, {256, 256, 256, 232}}, Case{1024, {256, 256, 256, 256}}}) {
-        ConverterSetup setup = converting();
-        setup.files["a.bin"] = sample_bytes(c.size);
-        ConverterRun run = run_converter(setup);
-        EXPECT_EQ(run.read_sizes, c.reads) << c.size << " bytes";
-        EXPECT_EQ(run.text("b.inc"), model_db_text(sample_bytes(c.size))) << c.size << " bytes";
-    }
-}
-
-TEST(Converter, ExistingDestinationIsReplaced) {
-    ConverterSetup setup = converting();
-    setup.files["b.inc"] = Bytes(10000, 'x');
-    EXPECT_EQ(run_converter(setup).text("b.inc"), model_db_text(SOURCE));
-}
-
-TEST(Converter, ArgumentsAreWholeNames) {
-    ConverterSetup setup = converting({"my source.bin", "my dest.inc", "c.txt"});
-    setup.files = {{"my source.bin", SOURCE}};
-    ConverterRun run = run_converter(setup);
-    EXPECT_EQ(run.text("my dest.inc"), model_db_text(SOURCE));
-    EXPECT_EQ(run.files.size(), 2u) << "nothing else is created";
-    EXPECT_EQ(run.console, BANNER_TEXT + size_report("my source.bin", 1000) + COMPLETE_TEXT);
-}
-
-TEST(Converter, LongNamesAreNotCut) {
-    std::string dir(200, 'd');
-    ConverterSetup setup = converting({dir + "/a.bin", dir + "/b.inc"});
-    setup.files = {{dir + "/a.bin", SOURCE}};
-    ConverterRun run = run_converter(setup);
-    EXPECT_EQ(run.text(dir + "/b.inc"), model_db_text(SOURCE));
-    EXPECT_EQ(run.console, BANNER_TEXT + size_report(dir + "/a.bin", 1000) + COMPLETE_TEXT);
 }
 
 // What a failure leaves in the destination.
@@ -102,12 +96,12 @@ struct FailureCase {
     Dest dest;
     size_t bytes_read = 0;  // Dest::TEXT: the text of this many source bytes,
     size_t text_kept = WHOLE_TEXT;  // cut to this many bytes
+    bool closes_fail = false;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { print_case_name(c.name, os); }
 
 const std::string REPORT = size_report("a.bin", 1000);
-const std::vector<std::string> NAMES = {"a.bin", "b.inc"};
 // SOURCE's whole text is 3800 bytes: writes 1 to 14 are full, 15 holds 216.
 const FailureCase FAILURE_CASES[] = {
     {"no names", {}, true, false, {}, {}, USAGE_TEXT, Dest::ABSENT},
@@ -140,6 +134,8 @@ const FailureCase FAILURE_CASES[] = {
      REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 14 * 256 + 20},
     {"short read then failed write", NAMES, true, false, cut_at(2, 100), fail_at(5),
      REPORT + READ_ERROR_TEXT + WRITE_ERROR_TEXT, Dest::TEXT, 356, 4 * 256},
+    {"closing the destination fails", NAMES, true, false, {}, {}, REPORT + WRITE_ERROR_TEXT,
+     Dest::TEXT, 1000, WHOLE_TEXT, true},
 };
 
 class ConverterFailure : public testing::TestWithParam<FailureCase> {};
@@ -154,6 +150,7 @@ TEST_P(ConverterFailure, ReportsAndReturnsOne) {
     }
     setup.read_rule = c.read_rule;
     setup.write_rule = c.write_rule;
+    setup.closes_fail = c.closes_fail;
     ConverterRun run = run_converter(setup);
 
     EXPECT_EQ(run.console, BANNER_TEXT + c.console);
