@@ -17,13 +17,16 @@ CONF
 }
 
 # Runs C:\T.BAT with DRIVE_C as drive C: and the current directory there,
-# then leaves DOSBox; killed after SECONDS. DOSBox's own status says nothing
-# about the programs, so the batch file records what matters in files.
+# then leaves DOSBox; killed after SECONDS. DRIVE_D, when given, is mounted
+# as D:. DOSBox's own status says nothing about the programs, so the batch
+# file records what matters in files.
 run_dosbox_batch() {
-    local work=$1 drive_c=$2 seconds=$3
+    local work=$1 drive_c=$2 seconds=$3 drive_d=${4:-}
+    local mounts=(-c "mount c \"$drive_c\"")
+    [ -n "$drive_d" ] && mounts+=(-c "mount d \"$drive_d\"")
     HOME="$work/home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         timeout -k 5 "$seconds" dosbox -conf "$work/dosbox.conf" \
-        -c "mount c \"$drive_c\"" -c "c:" -c "call T.BAT" -c exit \
+        "${mounts[@]}" -c "c:" -c "call T.BAT" -c exit \
         > "$work/dosbox.log" 2>&1
 }
 

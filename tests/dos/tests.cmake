@@ -170,6 +170,13 @@ foreach(case IN LISTS dosbox_converter_cases)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED dosbox_converter TIMEOUT 30)
 endforeach()
 
+# One folder as C: and D:: names that TRUENAME cannot tie to one file.
+add_test(NAME dos.dosbox.BYTELOOM.destination-is-source-on-another-drive
+  COMMAND bash ${dos_test_scripts}/dosbox_two_drives.sh ${dos_programs}/BYTELOOM.EXE
+          ${host_byteloom} ${dos_test_work}/dosbox-two-drives)
+set_tests_properties(dos.dosbox.BYTELOOM.destination-is-source-on-another-drive PROPERTIES
+  TIMEOUT 90)
+
 # --- DOSBox's debugger -----------------------------------------------------
 
 add_frame_tests(dos.debugger SCRLOOP 180 STORED_REFERENCES
