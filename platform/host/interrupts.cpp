@@ -82,7 +82,9 @@ void guard_the_run() {
 bool empty_and_claim(int fd, const char* name) {
     SignalsHeld held;
     struct stat info;
-    if (::ftruncate(fd, 0) != 0 || ::fstat(fd, &info) != 0) return false;
+    // A file already empty is left as it is: emptying it again would have
+    // some file systems write the whole text out at the close.
+    if (::fstat(fd, &info) != 0 || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) return false;
     if (::realpath(name, claimed_path) == nullptr) return true;  // nothing to take away by
     claimed_fd = fd;
     claimed_device = info.st_dev;
