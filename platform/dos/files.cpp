@@ -8,13 +8,29 @@ bool open_file_for_reading(const char* name, FileHandle* handle) {
     return dos::call(0x3D00, 0, 0, name, handle);  // AL = 0: read
 }
 
-// An existing destination is read through before Create empties it; the
-// source is left at its start.
+namespace {
+
+// IOCTL Get Device Information (INT 21h, AX = 4400h): DX bit 7 is set for
+// a device. A device holds no file's bytes, and reading CON would wait for
+// the keyboard.
+bool is_device(FileHandle handle) {
+    uint16_t ax = 0x4400, dx = 0;
+    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle) : "cc");
+    return dx & 0x80;
+}
+
+}  // namespace
+
+// An existing destination file is read through before Create empties it;
+// the source is left at its start.
 Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
     FileHandle existing;
     if (open_file_for_reading(name, &existing)) {
-        seek_to_start(source);
-        bool holds_source = dos::same_bytes(source, existing);
+        bool holds_source = false;
+        if (!is_device(existing)) {
+            seek_to_start(source);
+            holds_source = dos::same_bytes(source, existing);
+        }
         close_file(existing);
         seek_to_start(source);
         if (holds_source) return Creation::HOLDS_SOURCE;

@@ -170,12 +170,12 @@ foreach(case IN LISTS dosbox_converter_cases)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED dosbox_converter TIMEOUT 30)
 endforeach()
 
-# One folder as C: and D:: names that TRUENAME cannot tie to one file.
-add_test(NAME dos.dosbox.BYTELOOM.destination-is-source-on-another-drive
-  COMMAND bash ${dos_test_scripts}/dosbox_two_drives.sh ${dos_programs}/BYTELOOM.EXE
-          ${host_byteloom} ${dos_test_work}/dosbox-two-drives)
-set_tests_properties(dos.dosbox.BYTELOOM.destination-is-source-on-another-drive PROPERTIES
-  TIMEOUT 90)
+# Destinations whose names do not say what they are: one folder as C: and
+# D:, which TRUENAME cannot tie to one file, and the console device.
+add_test(NAME dos.dosbox.BYTELOOM.destinations-unknown-by-name
+  COMMAND bash ${dos_test_scripts}/dosbox_destinations.sh ${dos_programs}/BYTELOOM.EXE
+          ${host_byteloom} ${dos_test_work}/dosbox-destinations)
+set_tests_properties(dos.dosbox.BYTELOOM.destinations-unknown-by-name PROPERTIES TIMEOUT 90)
 
 # --- DOSBox's debugger -----------------------------------------------------
 

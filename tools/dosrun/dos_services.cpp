@@ -47,6 +47,7 @@ bool DosServices::interrupt() {
         case 0x3F: read_file(); return false;
         case 0x40: write_file(); return false;
         case 0x42: seek(); return false;
+        case 0x44: device_information(); return false;
         case 0x60: true_name(); return false;
         case 0x4C: outcome_.return_code = cpu_.al(); return true;
         default:
@@ -171,6 +172,20 @@ void DosServices::seek() {
     if (at < 0) return fail(0x19);  // seek error
     cpu_.set_reg16(UC_X86_REG_DX, static_cast<uint16_t>(at >> 16));
     succeed(static_cast<uint16_t>(at));
+}
+
+// AX = 4400h: DX bit 7 set for a device. The standard handles are the
+// console; every file the runner opens is a disk file on drive C:.
+void DosServices::device_information() {
+    if (cpu_.al() != 0x00) return fail(1);  // invalid function
+    uint16_t handle = cpu_.reg16(UC_X86_REG_BX);
+    uint16_t info = 0x0002;
+    if (handle < FIRST_FILE_HANDLE)
+        info = 0x80D3;
+    else if (fd_of(handle) < 0)
+        return fail(INVALID_HANDLE);
+    cpu_.set_reg16(UC_X86_REG_DX, info);
+    succeed(info);
 }
 
 // AH = 60h: the canonical form of the name at DS:SI into the 128 bytes at

@@ -27,6 +27,7 @@ private:
     void read_file();
     void write_file();
     void seek();
+    void device_information();
     void true_name();
     void display_string();
 
