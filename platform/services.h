@@ -1,6 +1,7 @@
 // The DOS, BIOS and VGA services the programs rely on, in the programs' own
-// terms. Each backend (dos/, host/, scripted/) provides all of them; the build
-// picks one at link time. Freestanding: this header goes into DOS binaries.
+// terms. The dos/, host/ and scripted/ backends provide all of them, web/
+// those the scroller uses; the build picks one at link time. Freestanding:
+// this header goes into DOS binaries.
 #pragma once
 
 #include <stdint.h>
@@ -61,6 +62,7 @@ enum class Creation : uint8_t { CREATED, FAILED, HOLDS_SOURCE };
 // file by its identity compares what the two hold, and so refuses an
 // identical copy of the source too.
 Creation create_file(const char* name, FileHandle source, FileHandle* handle);
+// The file's length; one that does not report it is measured by reading.
 FileSize seek_to_end(FileHandle handle);
 void seek_to_start(FileHandle handle);
 // False on failure; `done` gets the count moved (fewer only at end of file
