@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, ByteloomInterrupted, testing::ValuesIn(INTERRU
                          CaseName());
 
 // Interrupted while another holds the destination: it was never touched.
+// The pause lets the run reach the lock; wherever it stands, the outcome
+// must be the same.
 TEST_F(Byteloom, InterruptedWhileWaitingLeavesTheDestination) {
     put("a.bin", sample_bytes(1000));
     put("b.inc", {'o', 'l', 'd'});

@@ -1,7 +1,6 @@
 // bin/byteloom with its console or its destination on pipes and standard
 // output, and under a limit on the size of files it may write.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,7 +101,7 @@ TEST_F(Byteloom, DestinationPipeReaderGoneIsAWriteError) {
                                    "byteloom: /dev/stdout: Broken pipe\n" + WRITE_ERROR_TEXT);
 }
 
-// bash counts ulimit -f in KiB: 8 KiB of text, then the write fails.
+// bash counts ulimit -f in KiB: eight 256-byte writes fit, the ninth fails.
 TEST_F(Byteloom, FileSizeLimitIsAWriteError) {
     put("a.bin", SOURCE);
     ProcessResult run = shell(R"(ulimit -f 2; "$0" a.bin b.inc; echo "status $?")");
