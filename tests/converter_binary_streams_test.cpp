@@ -101,7 +101,8 @@ TEST_F(Byteloom, DestinationPipeReaderGoneIsAWriteError) {
                                    "byteloom: /dev/stdout: Broken pipe\n" + WRITE_ERROR_TEXT);
 }
 
-// bash counts ulimit -f in KiB: eight 256-byte writes fit, the ninth fails.
+// bash counts ulimit -f in KiB: the text stops at 2 KiB, where the write
+// that would pass the limit fails.
 TEST_F(Byteloom, FileSizeLimitIsAWriteError) {
     put("a.bin", SOURCE);
     ProcessResult run = shell(R"(ulimit -f 2; "$0" a.bin b.inc; echo "status $?")");
