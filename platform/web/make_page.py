@@ -28,23 +28,22 @@ class Reader:
         self.at += 1
         return self.data[self.at - 1]
 
-    def unsigned(self):
+    # LEB128: seven bits a byte, low first; the last byte has bit 7 clear.
+    def leb128(self):
         value = shift = 0
         while True:
             b = self.byte()
             value |= (b & 0x7F) << shift
             shift += 7
             if b < 0x80:
-                return value
+                return value, shift, b
+
+    def unsigned(self):
+        return self.leb128()[0]
 
     def signed(self):
-        value = shift = 0
-        while True:
-            b = self.byte()
-            value |= (b & 0x7F) << shift
-            shift += 7
-            if b < 0x80:
-                return value - (1 << shift) if b & 0x40 else value
+        value, shift, last = self.leb128()
+        return value - (1 << shift) if last & 0x40 else value
 
     def name(self):
         n = self.unsigned()
