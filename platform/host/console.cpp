@@ -13,6 +13,7 @@ namespace host {
 namespace {
 
 int console = STDOUT_FILENO;
+bool usage_asked_for = false;
 
 // A console that cannot take the text loses it; the run goes on.
 void put(const char* bytes, size_t count) {
@@ -32,6 +33,8 @@ void move_console_to_standard_error() { console = STDERR_FILENO; }
 
 int console_descriptor() { return console; }
 
+void usage_ends_in_success() { usage_asked_for = true; }
+
 }  // namespace host
 
 namespace platform {
@@ -42,7 +45,8 @@ void display_string(const char* dollar_text) {
     host::put(dollar_text, static_cast<size_t>(std::strchr(dollar_text, '$') - dollar_text));
 }
 
-// exit() runs the cleanups the video backend set up.
-void terminate(uint8_t return_code) { std::exit(return_code); }
+// exit() runs the cleanups the video backend set up. The program ends a
+// run that shows its usage text as a failure; --help asked for that text.
+void terminate(uint8_t return_code) { std::exit(host::usage_asked_for ? 0 : return_code); }
 
 }  // namespace platform

@@ -18,6 +18,8 @@ namespace platform {
 namespace {
 
 constexpr char NOT_REGULAR[] = "Not a regular file";
+constexpr char STANDARD_INPUT[] = "standard input";
+constexpr char STANDARD_OUTPUT[] = "standard output";
 
 // The names the files were opened by, for the reasons.
 std::map<int, std::string> names;
@@ -56,6 +58,7 @@ ReadAhead ahead;
 // is asked for, and served from here.
 struct UnsizedFile {
     int fd = -1;
+    bool from_standard_input = false;  // read from where it stands, never rewound
     std::vector<uint8_t> data;
     size_t at = 0;
     int error = 0;  // of the read that ended the taking in, if it failed
@@ -83,7 +86,7 @@ FileSize take_in_whole(int fd) {
     unsized.data.clear();
     unsized.at = 0;
     unsized.error = 0;
-    ::lseek(fd, 0, SEEK_SET);
+    if (!unsized.from_standard_input) ::lseek(fd, 0, SEEK_SET);
     for (;;) {
         if (!refill(fd)) {
             unsized.error = errno;
@@ -128,6 +131,38 @@ bool hold_for_this_run(int fd) {
     return held == 0;
 }
 
+// Standard input, whatever it is, is read whole (as an unsized file), so
+// that the size report shows what was read.
+bool open_standard_input(FileHandle* handle) {
+    struct stat info;
+    if (::fstat(STDIN_FILENO, &info) != 0) {
+        host::say_why(STANDARD_INPUT);
+        return false;
+    }
+    unsized.from_standard_input = true;
+    unsized.fd = STDIN_FILENO;
+    return handle_from(STDIN_FILENO, STANDARD_INPUT, handle);
+}
+
+// Standard output is the shell's: written where it stands, never emptied
+// and never taken away by an interrupt. A regular file is held all the
+// same, so that two runs appending to one file do not mix their texts.
+Creation take_standard_output(FileHandle source, FileHandle* handle) {
+    host::move_console_to_standard_error();
+    struct stat out, read_from;
+    if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(source, &read_from) != 0) {
+        host::say_why(STANDARD_OUTPUT);
+        return Creation::FAILED;
+    }
+    if (S_ISREG(out.st_mode) && same_file(out, read_from)) return Creation::HOLDS_SOURCE;
+    if (S_ISREG(out.st_mode) && !hold_for_this_run(STDOUT_FILENO)) {
+        host::say_why(STANDARD_OUTPUT);
+        return Creation::FAILED;
+    }
+    bool taken = handle_from(STDOUT_FILENO, STANDARD_OUTPUT, handle);
+    return taken ? Creation::CREATED : Creation::FAILED;
+}
+
 // Regular files are held and emptied; a pipe or device takes the text as it
 // comes. When standard output is the same file or pipe, the console moves
 // out of the text's way.
@@ -151,6 +186,7 @@ Creation take_destination(int fd, const char* name, const struct stat& dest) {
 // again on the open file; the open itself does not wait.
 bool open_file_for_reading(const char* name, FileHandle* handle) {
     host::guard_the_run();
+    if (host::names_standard_stream(name)) return open_standard_input(handle);
     struct stat info;
     if (::stat(name, &info) != 0) {
         host::say_why(name);
@@ -176,8 +212,11 @@ bool open_file_for_reading(const char* name, FileHandle* handle) {
 
 // The file opened is compared with the source, not its name, which may
 // have changed since: a name swapped for a link to the source is met here.
+// Only a regular file can be the source: standard input may be a terminal
+// that is the destination too.
 Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
     host::guard_the_run();
+    if (host::names_standard_stream(name)) return take_standard_output(source, handle);
     int fd = open_destination(name);
     struct stat dest, read_from;
     if (fd < 0 || ::fstat(fd, &dest) != 0 || ::fstat(source, &read_from) != 0) {
@@ -185,7 +224,7 @@ Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
         if (fd >= 0) ::close(fd);
         return Creation::FAILED;
     }
-    if (same_file(dest, read_from)) {
+    if (same_file(dest, read_from) && S_ISREG(dest.st_mode)) {
         ::close(fd);
         return Creation::HOLDS_SOURCE;
     }
@@ -196,6 +235,7 @@ Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
 
 FileSize seek_to_end(FileHandle handle) {
     forget_read_ahead(handle);
+    if (unsized.from_standard_input && unsized.fd == handle) return take_in_whole(handle);
     off_t end = ::lseek(handle, 0, SEEK_END);
     return end > 0 ? static_cast<FileSize>(end) : take_in_whole(handle);
 }

@@ -10,10 +10,14 @@ namespace host {
 // Kept by main() for the program's entry and for the reasons' prefix.
 void keep_arguments(int argc, char** argv);
 const char* program_name();
+// `-`: standard input as the source, standard output as the destination.
+bool names_standard_stream(const char* name);
 
 // The console is standard output until the text itself goes there.
 void move_console_to_standard_error();
 int console_descriptor();
+// The usage text about to be shown was asked for: the run ends with 0.
+void usage_ends_in_success();
 
 // One line on standard error, "program: name: reason": the reason is the
 // system's for the last failed call, or `reason` when given.
