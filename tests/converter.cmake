@@ -39,7 +39,7 @@ gtest_discover_tests(converter_tail_tests PROPERTIES LABELS converter)
 add_library(converter_binary STATIC ${CMAKE_CURRENT_LIST_DIR}/converter_binary.cpp)
 target_compile_definitions(converter_binary PUBLIC BYTELOOM_PATH="$<TARGET_FILE:byteloom>")
 target_link_libraries(converter_binary PUBLIC converter_model child_process GTest::gtest)
-foreach(kind binary binary_streams binary_contention)
+foreach(kind binary binary_streams binary_contention binary_shell)
   add_executable(converter_${kind}_tests converter_${kind}_test.cpp)
   target_link_libraries(converter_${kind}_tests PRIVATE
     converter_binary converter_table_formatter converter_small_out_buffer converter_run

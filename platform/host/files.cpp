@@ -146,11 +146,14 @@ bool open_standard_input(FileHandle* handle) {
 
 // Standard output is the shell's: written where it stands, never emptied
 // and never taken away by an interrupt. A regular file is held all the
-// same, so that two runs appending to one file do not mix their texts.
+// same, so that two runs appending to one file do not mix their texts. A
+// source that got standard output's number found it closed.
 Creation take_standard_output(FileHandle source, FileHandle* handle) {
     host::move_console_to_standard_error();
     struct stat out, read_from;
-    if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(source, &read_from) != 0) {
+    if (source == STDOUT_FILENO) errno = EBADF;
+    if (source == STDOUT_FILENO || ::fstat(STDOUT_FILENO, &out) != 0 ||
+        ::fstat(source, &read_from) != 0) {
         host::say_why(STANDARD_OUTPUT);
         return Creation::FAILED;
     }
