@@ -53,14 +53,12 @@ apt_get install "$deb" || { echo "FAIL: apt-get install $deb"; exit 1; }
 for program in byteloom scrloop scronce introshot invitation; do
     [ "$(command -v "$program")" = "/usr/bin/$program" ] || fail "$program is not on the PATH"
 done
-# TODO: byteloom --version once it has one; for now its banner and usage.
 cd "$work"
 status=0
-byteloom >byteloom.txt 2>&1 || status=$?
-[ "$status" -eq 1 ] || fail "byteloom without names exited with $status"
-grep -q 'byteloom v1\.01' byteloom.txt || fail "byteloom from the PATH printed: $(cat byteloom.txt)"
-grep -q 'Please use: byteloom.exe <source_file> <dest_file>' byteloom.txt ||
-    fail "byteloom from the PATH printed no usage: $(cat byteloom.txt)"
+byteloom --version >byteloom.txt 2>&1 || status=$?
+[ "$status" -eq 0 ] || fail "byteloom --version exited with $status"
+grep -q 'byteloom v1\.01' byteloom.txt || fail "byteloom --version printed: $(cat byteloom.txt)"
+! grep -q 'Please use' byteloom.txt || fail "byteloom --version printed its usage text"
 source "$here/terminal_run.sh"
 run_in_terminal scrloop scrloop || failed=1
 
