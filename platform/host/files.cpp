@@ -272,31 +272,29 @@ bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count, uint16_t* don
     return true;
 }
 
-// Moves all `count` bytes unless the call fails.
+// Takes all `count` bytes, written while the program goes on; a write that
+// failed is reported here or at the close.
 bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count, uint16_t* done) {
-    uint16_t moved = 0;
-    while (moved < count) {
-        ssize_t n = ::write(handle, bytes + moved, count - moved);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            host::say_why(name_of(handle));
-            return false;
-        }
-        if (n == 0) break;
-        moved += static_cast<uint16_t>(n);
+    if (!host::write_behind(handle, bytes, count)) {
+        host::say_why(name_of(handle));
+        return false;
     }
-    *done = moved;
+    *done = count;
     return true;
 }
 
+// The destination stays this run's, for an interrupt to take away, until
+// all of its text is written.
 bool close_file(FileHandle handle) {
     forget_read_ahead(handle);
     if (unsized.fd == handle) unsized.fd = -1;
+    bool written = host::finish_writes(handle);
+    if (!written) host::say_why(name_of(handle));
     host::release_destination(handle);
     bool closed = ::close(handle) == 0;
-    if (!closed) host::say_why(name_of(handle));
+    if (written && !closed) host::say_why(name_of(handle));
     names.erase(handle);
-    return closed;
+    return written && closed;
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 namespace host {
 
@@ -34,5 +35,13 @@ void guard_the_run();
 // two. False when it cannot be emptied.
 bool empty_and_claim(int fd, const char* name);
 void release_destination(int fd);
+
+// Takes `count` bytes for `fd` and writes them behind the program's back,
+// in large blocks. False, with errno, once a write to `fd` has failed:
+// nothing is written after that.
+bool write_behind(int fd, const uint8_t* bytes, size_t count);
+// Waits until everything taken for `fd` is written; false, with errno,
+// when some of it could not be.
+bool finish_writes(int fd);
 
 }  // namespace host
