@@ -14,6 +14,8 @@
 namespace host {
 namespace {
 
+// Two blocks are enough for the two to overlap; larger blocks, or more of
+// them, measured no faster.
 constexpr size_t BLOCK_SIZE = 256 << 10;
 constexpr int BLOCKS = 2;
 
