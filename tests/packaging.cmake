@@ -13,6 +13,10 @@ add_test(NAME packaging.debian_package
   COMMAND bash ${packaging_scripts}/debian_package.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(packaging.man_pages packaging.installed_programs packaging.debian_package
   PROPERTIES LABELS packaging TIMEOUT 300)
+# cpack builds the tree again before it installs, and both write the build
+# tree's install manifest: never at once.
+set_tests_properties(packaging.installed_programs packaging.debian_package
+  PROPERTIES RESOURCE_LOCK build_tree_install)
 
 if(TARGET dos_release)
   add_test(NAME packaging.dos_release
