@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the benchmarks need (Debian 12).
+# Installs what the build needs (Debian 12); tools/install-test-packages.sh
+# adds what the tests need.
 set -euo pipefail
 packages=(
   build-essential cmake libgtest-dev clang
   libsdl2-dev libstb-dev libxdamage-dev
-  xvfb x11-utils xdotool tmux
-  dosbox dosbox-debug libunicorn-dev
-  xxd python3 libclang-rt-14-dev
-  lld-14 chromium-headless-shell
-  lintian zip unzip man-db groff-base dpkg-dev file
+  python3 lld-14 zip
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
