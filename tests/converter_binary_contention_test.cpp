@@ -25,8 +25,7 @@ TEST_F(Byteloom, SourceSurvivesADestinationNameSwappedForALink) {
     std::atomic<bool> swapping{true};
     std::thread swapper([&] {
         while (swapping) {
-            symlink("a.bin", link.c_str());
-            rename(link.c_str(), dest.c_str());
+            if (symlink("a.bin", link.c_str()) == 0) rename(link.c_str(), dest.c_str());
             close(creat(plain.c_str(), 0644));
             rename(plain.c_str(), dest.c_str());
         }
