@@ -27,15 +27,19 @@ foreach(text IN LISTS texts)
        -DOUT=${staging}/${text} -P ${PROJECT_SOURCE_DIR}/cmake/crlf_text.cmake)
 endforeach()
 
-# Every member dated at the release, so that two builds give the same zip.
+# Every member dated at the release (cmake/release_date.cmake) and with one
+# mode, so that two builds of one commit give the same zip. A zip holds
+# local times: zip runs in UTC, whatever the builder's time zone.
 add_custom_command(OUTPUT ${DOS_RELEASE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E copy ${program_paths} ${staging}
   ${text_commands}
-  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC touch -d 2026-12-23T12:00:00 ${members}
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${DOS_RELEASE_ZIP}
-  COMMAND ${ZIP_PROGRAM} -X -q -9 ${DOS_RELEASE_ZIP} ${members}
+  COMMAND chmod 0644 ${members}
+  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC touch -d @${RELEASE_DATE_EPOCH} ${members}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${DOS_RELEASE_ZIP}.new
+  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP_PROGRAM} -X -q -9 ${DOS_RELEASE_ZIP}.new ${members}
+  COMMAND ${CMAKE_COMMAND} -E rename ${DOS_RELEASE_ZIP}.new ${DOS_RELEASE_ZIP}
   WORKING_DIRECTORY ${staging}
-  DEPENDS ${program_paths} ${PROJECT_SOURCE_DIR}/packaging/FILE_ID.DIZ
+  DEPENDS ${program_paths} ${RELEASE_DATE_FILE} ${PROJECT_SOURCE_DIR}/packaging/FILE_ID.DIZ
           ${PROJECT_SOURCE_DIR}/packaging/README.TXT
           ${PROJECT_SOURCE_DIR}/cmake/crlf_text.cmake
   COMMENT "Packing the DOS release BLINTRO.ZIP"

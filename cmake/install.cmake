@@ -1,14 +1,29 @@
-# What `cmake --install` puts where: the host programs in bin/, the DOS
-# programs and the web pages in share/byteloom-intro/, the man pages
-# compressed in share/man/, and the README with the copyright and the
-# changelog in share/doc/byteloom-intro/, as a Debian package has them.
+# What `cmake --install` puts where, as a Debian package has them: the
+# scrollers in games/ (their man pages are in section 6), the other host
+# programs in bin/, the DOS programs and the web pages in
+# share/byteloom-intro/, the man pages compressed in share/man/, and a
+# users' README with the copyright and the changelog in
+# share/doc/byteloom-intro/.
 include(GNUInstallDirs)
 
 set(PACKAGE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/${PACKAGE_NAME})
 set(PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PACKAGE_NAME})
+set(GAMES_INSTALL_DIR games)
 
-install(TARGETS scrloop scronce byteloom introshot invitation
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS scrloop scronce RUNTIME DESTINATION ${GAMES_INSTALL_DIR})
+install(TARGETS byteloom introshot invitation RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (`--strip`, and so the Debian package) also drops the
+# compiler's .comment section, as Debian's dh_strip does.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program ${GAMES_INSTALL_DIR}/scrloop ${GAMES_INSTALL_DIR}/scronce
+                    ${CMAKE_INSTALL_BINDIR}/byteloom ${CMAKE_INSTALL_BINDIR}/introshot
+                    ${CMAKE_INSTALL_BINDIR}/invitation)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
 
 if(DOS_PROGRAMS)
   install(FILES ${CMAKE_BINARY_DIR}/dos/SCRLOOP.COM ${CMAKE_BINARY_DIR}/dos/SCRONCE.COM
@@ -45,9 +60,6 @@ set(PACKAGE_MAINTAINER "byteloom-intro maintainers <byteloom-intro@example.org>"
     CACHE STRING "The Debian package's Maintainer field: a name and an address")
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
 add_gzipped_file(compressed_docs ${CMAKE_BINARY_DIR}/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/README ${PROJECT_SOURCE_DIR}/packaging/copyright
               ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${PACKAGE_DOC_DIR})
-# The pictures the README shows, where its links find them.
-file(GLOB readme_pictures ${PROJECT_SOURCE_DIR}/docs/*.png)
-install(FILES ${readme_pictures} DESTINATION ${PACKAGE_DOC_DIR}/docs)

@@ -32,4 +32,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# Every member of the .deb dated at the release (cmake/release_date.cmake),
+# so that two packages of one commit are the same bytes. cpack reads this
+# file when it runs; a SOURCE_DATE_EPOCH given to cpack itself wins.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackReleaseDate.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @RELEASE_DATE_EPOCH@)
+endif()
+]] @ONLY)
+
 include(CPack)
