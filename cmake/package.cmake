@@ -40,6 +40,19 @@ file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} @RELEASE_DATE_EPOCH@)
 endif()
+if(CPACK_GENERATOR STREQUAL "TXZ")
+  set(CPACK_INSTALLED_DIRECTORIES "")
+  set(CPACK_PACKAGING_INSTALL_PREFIX "/")
+  set(CPACK_INSTALL_SCRIPTS @PROJECT_SOURCE_DIR@/cmake/tracked_files.cmake)
+endif()
 ]] @ONLY)
+
+# The source archive, `cpack --config CPackSourceConfig.cmake` or
+# `cmake --build BUILD --target package_source`: the tracked files of the
+# last commit (cmake/tracked_files.cmake) under one folder,
+# byteloom-intro-1.01/, in BUILD/byteloom-intro-1.01.tar.xz.
+set(CPACK_SOURCE_GENERATOR TXZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PACKAGE_NAME}-${PACKAGE_VERSION})
+set(CPACK_TRACKED_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 
 include(CPack)
