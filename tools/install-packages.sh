@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12); tools/install-test-packages.sh
-# adds what the tests need.
+# Installs what the build needs (Debian 12): the compiler, SDL2 and stb for
+# the host programs, clang and lld for the web pages, zip for the DOS
+# release. tools/install-test-packages.sh adds what the tests need.
 set -euo pipefail
 packages=(
-  build-essential cmake libgtest-dev clang
-  libsdl2-dev libstb-dev libxdamage-dev
-  python3 lld-14 zip
+  build-essential cmake
+  libsdl2-dev libstb-dev
+  clang lld-14 python3 zip
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what only the tests and the benchmarks need (Debian 12), beside
-# what tools/install-packages.sh installs for the build.
+# what tools/install-packages.sh installs for the build: GoogleTest, the X
+# damage extension and Unicorn (DOS runner) to build them, and the programs
+# they drive.
 set -euo pipefail
 packages=(
+  libgtest-dev libxdamage-dev libunicorn-dev pkg-config
   xvfb x11-utils xdotool tmux
-  dosbox dosbox-debug libunicorn-dev
+  dosbox dosbox-debug
   xxd libclang-rt-14-dev
   chromium-headless-shell
-  lintian devscripts zip unzip man-db groff-base dpkg-dev file
+  lintian devscripts unzip man-db groff-base dpkg-dev file git
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

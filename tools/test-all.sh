@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEB_PAGES=ON -DWEB_TESTS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DWEB_PAGES=ON -DWEB_TESTS=ON
 cmake --build build -j"$jobs"
 # -C slow adds the tests the everyday run leaves out for their length.
 ctest --test-dir build -C slow --output-on-failure -j"$jobs" --timeout 600
@@ -16,7 +16,7 @@ ctest --test-dir build -C slow --output-on-failure -j"$jobs" --timeout 600
 # tool's. The window and terminal tests drive SDL and X, whose libraries are
 # not built for the sanitizers. The DOS programs take no sanitizer flags and
 # come out the same.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DSANITIZE=ON
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 600 \
   -L '^(converter|intro|screen|invitation)$'
