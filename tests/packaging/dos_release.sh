@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
 # The DOS release zip as a DOS user unpacks it: exactly the three programs,
 # FILE_ID.DIZ and README.TXT, named in 8.3 capitals; the programs
-# byte-identical to the build's; the two texts within their rules.
-# Usage: dos_release.sh ZIP DOS_PROGRAM_DIR
+# byte-identical to the build's; the two texts within their rules; every
+# member dated at the release, and the zip made again under another time
+# zone the same bytes.
+# Usage: dos_release.sh BUILD_DIR
 set -euo pipefail
-zip=$1 programs=$2
+build=$(cd "$1" && pwd)
+zip=$build/BLINTRO.ZIP programs=$build/dos
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
+
+# A zip holds a date and time without a zone: the release's, in UTC, in
+# DOS's two-second steps, which zip rounds up.
+epoch=$(cat "$build/release-date.txt")
+expected=$(TZ=UTC date -d "@$(((epoch + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
+dates=$(TZ=UTC zipinfo -T "$zip" | awk '/^-/ { print $(NF - 1) }' | sort -u | tr '\n' ' ')
+[ "$dates" = "$expected " ] || fail "members dated $dates, not at the release $expected"
+cp "$zip" "$work/first.zip"
+rm "$zip"
+TZ=Asia/Tokyo cmake --build "$build" --target dos_release >"$work/build.log" 2>&1 ||
+    { cat "$work/build.log"; exit 1; }
+cmp -s "$work/first.zip" "$zip" || fail "the zip made under TZ=Asia/Tokyo differs"
 
 unzip -tq "$zip" >/dev/null || fail "the archive does not test whole"
 names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
@@ -61,12 +76,15 @@ check_text() {
     done
 }
 
-# The name, the version, one line for each program, a 386 and a VGA.
-check_text FILE_ID.DIZ 10 45 'BYTELOOM INTRO' 'v1\.01' '^SCRLOOP\.COM ' '^SCRONCE\.COM ' \
-    '^BYTELOOM\.EXE ' '386' 'VGA'
-# How to run each program and what it needs.
+# The name, the version, the disk count, the group and the year, one line
+# for each program, a 386 and a VGA.
+check_text FILE_ID.DIZ 10 45 '^BYTELOOM INTRO v1\.01 .*(1/1)$' 'byteloom-intro developers, 2026' \
+    '^SCRLOOP\.COM ' '^SCRONCE\.COM ' '^BYTELOOM\.EXE ' '386' 'VGA'
+# How to run each program and what it needs, what becomes of the key, what
+# counts as the same file, and the licence.
 check_text README.TXT 100000 78 'v1\.01' 'C:\\>SCRLOOP' 'C:\\>SCRONCE' \
-    'C:\\>BYTELOOM SOURCE.BIN DEST.INC' '386' 'VGA'
+    'C:\\>BYTELOOM SOURCE.BIN DEST.INC' '386' 'VGA' 'key that ends them is left for DOS' \
+    'identical copy of the source is' 'MIT licence' 'Copyright (c) 2026 the byteloom-intro developers'
 
 [ "$failed" -eq 0 ] && echo "$(basename "$zip"): every member and rule holds"
 exit "$failed"

@@ -16,10 +16,10 @@ fail() { echo "FAIL: $*"; failed=1; }
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" ||
     { cat "$work/install.log"; exit 1; }
 
-programs=(scrloop scronce byteloom introshot invitation)
+programs=(games/scrloop games/scronce bin/byteloom bin/introshot bin/invitation)
 pages=(man1/byteloom.1 man1/introshot.1 man1/invitation.1 man6/scrloop.6 man6/scronce.6)
 for program in "${programs[@]}"; do
-    [ -x "$prefix/bin/$program" ] || fail "no bin/$program"
+    [ -x "$prefix/$program" ] || fail "no $program"
 done
 for page in "${pages[@]}"; do
     gzipped=$prefix/share/man/$page.gz
@@ -27,7 +27,7 @@ for page in "${pages[@]}"; do
     gzip -dc "$gzipped" | cmp -s - "$man_sources/${page#*/}" ||
         fail "share/man/$page.gz is not the page"
 done
-for doc in README.md copyright changelog.gz; do
+for doc in README copyright changelog.gz; do
     [ -f "$prefix/share/doc/byteloom-intro/$doc" ] || fail "no share/doc/byteloom-intro/$doc"
 done
 if [ "$has_dos" = 1 ]; then
@@ -79,7 +79,7 @@ if [ "$has_dos" = 1 ]; then
 fi
 
 source "$here/terminal_run.sh"
-run_in_terminal scronce "$prefix/bin/scronce" || failed=1
+run_in_terminal scronce "$prefix/games/scronce" || failed=1
 
 [ "$failed" -eq 0 ] && echo "installed into $prefix: every program runs from there"
 exit "$failed"

@@ -4,6 +4,7 @@
     web_page_test.py frames   --browser B --pages DIR --introshot PATH --work DIR
     web_page_test.py realtime --browser B --pages DIR
     web_page_test.py layout   --browser B --pages DIR --work DIR
+    web_page_test.py picture  --browser B --pages DIR --out FILE
 
 frames:   the held pictures of ?frame=N&key-at=F, from disk and from a web
           server, byte for byte against introshot's raw frames, and the titles
@@ -13,7 +14,8 @@ realtime: scrloop on the clock: 70.086 frame steps a second, no catching up
           it again by key and by click, fullscreen on a click.
 layout:   the picture in the largest 4:3 area at several window sizes, and a
           screenshot checked pixel by pixel against the indices, kept as
-          WORK/scrloop-frame-1100.png (the README's picture of the page).
+          WORK/scrloop-frame-1100.png.
+picture:  that screenshot alone, into FILE: the README's picture of the page.
 Any console error or uncaught exception in the page fails every mode.
 """
 
@@ -230,8 +232,21 @@ def expected_row(indices, y):
     return bar + b"".join(colours.get(i, b"?!?") * SCALE_X for i in source) + bar
 
 
+def held_frame_url(args):
+    return "file://" + os.path.abspath(args.pages) + "/scrloop.html?frame=1100"
+
+
+def held_screenshot(browser, url):
+    """The page's PNG screenshot in a SHOT_SIZE window, and its indices."""
+    browser.resize(*SHOT_SIZE)
+    browser.open(url)
+    browser.wait_for(HELD_TITLE)
+    time.sleep(0.2)
+    return browser.screenshot(), held_indices(browser)
+
+
 def run_layout(args, browser):
-    url = "file://" + os.path.abspath(args.pages) + "/scrloop.html?frame=1100"
+    url = held_frame_url(args)
     for (width, height), box in LAYOUT_CASES:
         browser.resize(width, height)
         browser.open(url)
@@ -240,12 +255,7 @@ def run_layout(args, browser):
         check(all(abs(g - b) < 0.5 for g, b in zip(got, box)),
               f"{width} x {height} window: picture at {got}, expected {list(box)}")
 
-    browser.resize(*SHOT_SIZE)
-    browser.open(url)
-    browser.wait_for(HELD_TITLE)
-    time.sleep(0.2)
-    indices = held_indices(browser)
-    shot = browser.screenshot()
+    shot, indices = held_screenshot(browser, url)
     os.makedirs(args.work, exist_ok=True)
     saved = os.path.join(args.work, "scrloop-frame-1100.png")
     with open(saved, "wb") as f:
@@ -257,17 +267,25 @@ def run_layout(args, browser):
           f"and black, with black bars: {len(wrong)} rows differ")
 
 
+def run_picture(args, browser):
+    shot, _ = held_screenshot(browser, held_frame_url(args))
+    with open(args.out + ".new", "wb") as f:
+        f.write(shot)
+    os.replace(args.out + ".new", args.out)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["frames", "realtime", "layout"])
+    parser.add_argument("mode", choices=["frames", "realtime", "layout", "picture"])
     parser.add_argument("--browser", required=True)
     parser.add_argument("--pages", required=True)
     parser.add_argument("--introshot")
     parser.add_argument("--work", default=".")
+    parser.add_argument("--out")
     args = parser.parse_args()
     with Browser(args.browser) as browser:
-        {"frames": run_frames, "realtime": run_realtime, "layout": run_layout}[args.mode](
-            args, browser)
+        {"frames": run_frames, "realtime": run_realtime, "layout": run_layout,
+         "picture": run_picture}[args.mode](args, browser)
         check(not browser.errors, f"no console errors: {browser.errors}")
     if failures:
         print(f"{len(failures)} failed", flush=True)
