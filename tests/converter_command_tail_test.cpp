@@ -1,7 +1,7 @@
 // Names from the command tail as DOS keeps it.
 #include <gtest/gtest.h>
 
-#include "platform/dos/command_tail.h"
+#include "platform/common/command_tail.h"
 #include "tests/converter_cases.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/command_tail.h"
+#include "platform/common/command_tail.h"
 #include "tests/converter_run.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/host/vga_palette.h"
+#include "platform/common/vga_palette.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/intro_run.h"
 
-#include "platform/model/frame_memory.h"
+#include "platform/common/frame_memory.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/host/vga_palette.h"
+#include "platform/common/vga_palette.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "intro/driver.h"
-#include "platform/model/frame_memory.h"
+#include "platform/common/frame_memory.h"
 #include "platform/scripted/scripted.h"
 #include "tools/frame_image.h"
 #include "tools/invitation/load_invitation.h"

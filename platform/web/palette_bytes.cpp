@@ -1,7 +1,7 @@
 // Writes the VGA default palette as 256 R, G, B byte triples, for the page.
 #include <cstdio>
 
-#include "platform/host/vga_palette.h"
+#include "platform/common/vga_palette.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/model/frame_clock.h"
+#include "platform/common/frame_clock.h"
 #include "tools/dosrun/cpu.h"
 #include "tools/dosrun/session.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "intro/driver.h"
-#include "platform/model/frame_memory.h"
+#include "platform/common/frame_memory.h"
 #include "platform/scripted/scripted.h"
 #include "platform/services.h"
 #include "tools/frame_image.h"

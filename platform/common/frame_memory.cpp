@@ -1,4 +1,4 @@
-#include "platform/model/frame_memory.h"
+#include "platform/common/frame_memory.h"
 
 #include "platform/services.h"
 

@@ -1,4 +1,4 @@
-#include "platform/host/vga_palette.h"
+#include "platform/common/vga_palette.h"
 
 namespace host {
 namespace {

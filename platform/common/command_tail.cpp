@@ -1,4 +1,4 @@
-#include "platform/dos/command_tail.h"
+#include "platform/common/command_tail.h"
 
 namespace dos {
 namespace {
