@@ -9,9 +9,9 @@
 #include <map>
 
 #include "tests/child_process.h"
-#include "tools/invitation/base64.h"
-#include "tools/invitation/invitation_file.h"
-#include "tools/invitation/message_layout.h"
+#include "organiser/invitation/base64.h"
+#include "organiser/invitation/invitation_file.h"
+#include "organiser/invitation/message_layout.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <iterator>
 
 #include "intro/scroll_state.h"
-#include "tools/invitation/invitation_file.h"
-#include "tools/invitation/base64.h"
-#include "tools/invitation/message_layout.h"
-#include "tools/invitation/page_message.h"
-#include "tools/invitation/program_message.h"
+#include "organiser/invitation/invitation_file.h"
+#include "organiser/invitation/base64.h"
+#include "organiser/invitation/message_layout.h"
+#include "organiser/invitation/page_message.h"
+#include "organiser/invitation/program_message.h"
 
 namespace {
 

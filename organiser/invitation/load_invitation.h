@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tools/invitation/invitation_file.h"
+#include "organiser/invitation/invitation_file.h"
 
 namespace invitation {
 

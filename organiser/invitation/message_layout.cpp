@@ -1,4 +1,4 @@
-#include "tools/invitation/message_layout.h"
+#include "organiser/invitation/message_layout.h"
 
 #include "intro/scroll_state.h"
 

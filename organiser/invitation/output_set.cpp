@@ -1,4 +1,4 @@
-#include "tools/invitation/output_set.h"
+#include "organiser/invitation/output_set.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

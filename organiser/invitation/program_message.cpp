@@ -1,4 +1,4 @@
-#include "tools/invitation/program_message.h"
+#include "organiser/invitation/program_message.h"
 
 #include <algorithm>
 

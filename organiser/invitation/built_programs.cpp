@@ -1,4 +1,4 @@
-#include "tools/invitation/built_programs.h"
+#include "organiser/invitation/built_programs.h"
 
 #include <unistd.h>
 

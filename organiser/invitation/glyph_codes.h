@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/invitation/text_lines.h"
+#include "organiser/invitation/text_lines.h"
 
 namespace invitation {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/invitation/invitation_file.h"
+#include "organiser/invitation/invitation_file.h"
 
 namespace invitation {
 

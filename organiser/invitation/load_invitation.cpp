@@ -1,4 +1,4 @@
-#include "tools/invitation/load_invitation.h"
+#include "organiser/invitation/load_invitation.h"
 
 #include <cerrno>
 #include <cstdio>

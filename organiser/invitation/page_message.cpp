@@ -1,10 +1,10 @@
-#include "tools/invitation/page_message.h"
+#include "organiser/invitation/page_message.h"
 
 #include <cstring>
 
 #include "intro/scroll_state.h"
-#include "tools/invitation/base64.h"
-#include "tools/invitation/program_message.h"
+#include "organiser/invitation/base64.h"
+#include "organiser/invitation/program_message.h"
 
 namespace invitation {
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/invitation/built_programs.h"
-#include "tools/invitation/glyph_codes.h"
-#include "tools/invitation/load_invitation.h"
-#include "tools/invitation/message_layout.h"
-#include "tools/invitation/output_set.h"
-#include "tools/invitation/page_message.h"
-#include "tools/invitation/preview.h"
-#include "tools/invitation/program_message.h"
+#include "organiser/invitation/built_programs.h"
+#include "organiser/invitation/glyph_codes.h"
+#include "organiser/invitation/load_invitation.h"
+#include "organiser/invitation/message_layout.h"
+#include "organiser/invitation/output_set.h"
+#include "organiser/invitation/page_message.h"
+#include "organiser/invitation/preview.h"
+#include "organiser/invitation/program_message.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/invitation/load_invitation.h"
-#include "tools/invitation/message_layout.h"
+#include "organiser/invitation/load_invitation.h"
+#include "organiser/invitation/message_layout.h"
 
 namespace {
 

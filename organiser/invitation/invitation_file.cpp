@@ -1,10 +1,10 @@
-#include "tools/invitation/invitation_file.h"
+#include "organiser/invitation/invitation_file.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "tools/invitation/glyph_codes.h"
-#include "tools/invitation/text_lines.h"
+#include "organiser/invitation/glyph_codes.h"
+#include "organiser/invitation/text_lines.h"
 
 namespace invitation {
 namespace {

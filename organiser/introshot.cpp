@@ -12,10 +12,10 @@
 #include "intro/driver.h"
 #include "platform/common/frame_memory.h"
 #include "platform/scripted/scripted.h"
-#include "tools/frame_image.h"
-#include "tools/invitation/load_invitation.h"
-#include "tools/invitation/message_layout.h"
-#include "tools/loaded_message.h"
+#include "organiser/frame_image.h"
+#include "organiser/invitation/load_invitation.h"
+#include "organiser/invitation/message_layout.h"
+#include "organiser/loaded_message.h"
 
 namespace {
 

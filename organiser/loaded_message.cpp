@@ -1,4 +1,4 @@
-#include "tools/loaded_message.h"
+#include "organiser/loaded_message.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tools/invitation/preview.h"
+#include "organiser/invitation/preview.h"
 
 #include <cstring>
 
@@ -6,8 +6,8 @@
 #include "platform/common/frame_memory.h"
 #include "platform/scripted/scripted.h"
 #include "platform/services.h"
-#include "tools/frame_image.h"
-#include "tools/loaded_message.h"
+#include "organiser/frame_image.h"
+#include "organiser/loaded_message.h"
 
 namespace invitation {
 namespace {

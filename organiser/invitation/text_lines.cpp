@@ -1,4 +1,4 @@
-#include "tools/invitation/text_lines.h"
+#include "organiser/invitation/text_lines.h"
 
 namespace invitation {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/invitation/glyph_codes.h"
+#include "organiser/invitation/glyph_codes.h"
 
 #include <cstdio>
 

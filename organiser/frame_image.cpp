@@ -1,4 +1,4 @@
-#include "tools/frame_image.h"
+#include "organiser/frame_image.h"
 
 #include <stb_image_write.h>
 

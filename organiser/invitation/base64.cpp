@@ -1,4 +1,4 @@
-#include "tools/invitation/base64.h"
+#include "organiser/invitation/base64.h"
 
 namespace invitation {
 namespace {
