@@ -1,4 +1,4 @@
-#include "tools/dosrun/dos_names.h"
+#include "tests/dosrun/dos_names.h"
 
 #include <dirent.h>
 #include <strings.h>

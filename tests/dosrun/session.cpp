@@ -1,13 +1,13 @@
 // Wires the emulated CPU to the display, keyboard and DOS services and runs
 // one program to its end, to the chosen frame, or to the time limit.
-#include "tools/dosrun/session.h"
+#include "tests/dosrun/session.h"
 
 #include <cstdio>
 
-#include "tools/dosrun/cpu.h"
-#include "tools/dosrun/display.h"
-#include "tools/dosrun/dos_services.h"
-#include "tools/dosrun/program_loader.h"
+#include "tests/dosrun/cpu.h"
+#include "tests/dosrun/display.h"
+#include "tests/dosrun/dos_services.h"
+#include "tests/dosrun/program_loader.h"
 
 namespace dosrun {
 namespace {

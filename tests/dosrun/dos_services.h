@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <map>
 
-#include "tools/dosrun/cpu.h"
-#include "tools/dosrun/dos_names.h"
-#include "tools/dosrun/session.h"
+#include "tests/dosrun/cpu.h"
+#include "tests/dosrun/dos_names.h"
+#include "tests/dosrun/session.h"
 
 namespace dosrun {
 

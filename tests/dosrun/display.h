@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "platform/common/frame_clock.h"
-#include "tools/dosrun/cpu.h"
-#include "tools/dosrun/session.h"
+#include "tests/dosrun/cpu.h"
+#include "tests/dosrun/session.h"
 
 namespace dosrun {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/dosrun/cpu.h"
+#include "tests/dosrun/cpu.h"
 
 namespace dosrun {
 

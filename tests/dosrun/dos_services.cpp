@@ -1,4 +1,4 @@
-#include "tools/dosrun/dos_services.h"
+#include "tests/dosrun/dos_services.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "tools/dosrun/cpu.h"
+#include "tests/dosrun/cpu.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tools/dosrun/program_loader.h"
+#include "tests/dosrun/program_loader.h"
 
 namespace dosrun {
 namespace {

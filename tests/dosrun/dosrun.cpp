@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string>
 
-#include "tools/dosrun/session.h"
+#include "tests/dosrun/session.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/dosrun/display.h"
+#include "tests/dosrun/display.h"
 
 #include <cstdio>
 #include <cstdlib>
