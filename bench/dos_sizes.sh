@@ -8,7 +8,7 @@
 set -euo pipefail
 build=${1:-build}
 for file in "$build/dos/SCRLOOP.COM" "$build/dos/SCRONCE.COM" "$build/dos/BYTELOOM.EXE" \
-            "$build/bin/dosrun"; do
+            "$build/tests/dosrun/dosrun"; do
     [ -f "$file" ] || { echo "no $file: build first (cmake --build $build)" >&2; exit 1; }
 done
 
@@ -26,7 +26,7 @@ size_line "$build/dos/BYTELOOM.EXE" 1200
 
 counts=$(mktemp)
 trap 'rm -f "$counts"' EXIT
-"$build/bin/dosrun" --timeout 120 --stop-after 10665 --count-instructions "$counts" \
+"$build/tests/dosrun/dosrun" --timeout 120 --stop-after 10665 --count-instructions "$counts" \
     "$build/dos/SCRLOOP.COM" 2> /dev/null
 echo
 echo "Instructions per frame over one pass (10,665 frames), goal <= 300:"

@@ -1,6 +1,6 @@
 // The names in the command tail of the program segment prefix, and the way
 // out.
-#include "platform/dos/command_tail.h"
+#include "platform/common/command_tail.h"
 #include "platform/services.h"
 
 // Placed at PSP offset 81h by the linker script.

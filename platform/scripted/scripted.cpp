@@ -3,8 +3,8 @@
 #include <csetjmp>
 #include <cstring>
 
-#include "platform/dos/command_tail.h"
-#include "platform/model/frame_memory.h"
+#include "platform/common/command_tail.h"
+#include "platform/common/frame_memory.h"
 #include "platform/services.h"
 
 namespace scripted {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/model/frame_clock.h"
+#include "platform/common/frame_clock.h"
 
 namespace scripted {
 

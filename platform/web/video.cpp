@@ -1,5 +1,5 @@
 // Video mode, keyboard status and the retrace bit, answered by the page.
-#include "platform/model/frame_memory.h"
+#include "platform/common/frame_memory.h"
 #include "platform/services.h"
 #include "platform/web/page_imports.h"
 

@@ -1,7 +1,7 @@
 // Mode set, keyboard status and the retrace bit over the chosen view.
 #include "platform/host/video/retrace_clock.h"
 #include "platform/host/video/view_choice.h"
-#include "platform/model/frame_memory.h"
+#include "platform/common/frame_memory.h"
 #include "platform/services.h"
 
 namespace host {

@@ -1,6 +1,6 @@
 #include "platform/host/video/terminal/braille_cells.h"
 
-#include "platform/host/vga_palette.h"
+#include "platform/common/vga_palette.h"
 
 namespace host {
 namespace {

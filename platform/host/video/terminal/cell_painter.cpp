@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/host/vga_palette.h"
+#include "platform/common/vga_palette.h"
 
 namespace host {
 namespace {

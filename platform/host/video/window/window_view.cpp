@@ -7,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/host/vga_palette.h"
+#include "platform/common/vga_palette.h"
 #include "platform/host/video/window/picture_layout.h"
 #include "platform/host/video/window/window_keys.h"
 #include "platform/host/video/window/x11_failures.h"

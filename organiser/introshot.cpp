@@ -1,0 +1,148 @@
+// Runs the intro on the scripted backend and saves chosen frames:
+//   introshot [--once] [--key-at F] [--invitation FILE] --out DIR FRAME...
+// DIR/frame-NNNNN.raw holds the 64,000 palette indices, DIR/frame-NNNNN.png
+// the picture at 4:3. A frame is taken at the end of its pass through the
+// loop, or just before the program leaves if it leaves in that frame.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "intro/driver.h"
+#include "platform/common/frame_memory.h"
+#include "platform/scripted/scripted.h"
+#include "organiser/frame_image.h"
+#include "organiser/invitation/load_invitation.h"
+#include "organiser/invitation/message_layout.h"
+#include "organiser/loaded_message.h"
+
+namespace {
+
+// File names give a frame five digits.
+constexpr unsigned long LAST_FRAME = 99999;
+
+constexpr char USAGE[] =
+    "usage: introshot [--once] [--key-at F] [--invitation FILE] --out DIR FRAME...\n"
+    "  FRAME, F: frame numbers from 1 to 99999; frame 1 is the first frame step.\n"
+    "  Writes DIR/frame-NNNNN.raw and .png for each FRAME; a frame after the\n"
+    "  program has left cannot be written, and the exit status is then 1.\n";
+
+struct Options {
+    intro::EndPolicy policy = intro::LOOP;
+    uint32_t key_at = 0;
+    std::string out;
+    std::string invitation;  // empty: the built message
+    std::set<uint32_t> frames;
+};
+
+intro::EndPolicy chosen_policy;
+void run_intro() { intro::intro_main(chosen_policy); }
+
+[[noreturn]] void bad_arguments(const std::string& reason) {
+    std::fprintf(stderr, "introshot: %s\n%s", reason.c_str(), USAGE);
+    std::exit(2);
+}
+
+uint32_t frame_number(const std::string& text, const char* what) {
+    char* end = nullptr;
+    unsigned long n = std::strtoul(text.c_str(), &end, 10);
+    bool digits_only = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits_only || *end != '\0')
+        bad_arguments(std::string(what) + " \"" + text + "\" is not a number");
+    if (n == 0 || n > LAST_FRAME)
+        bad_arguments(std::string(what) + " " + text + " is out of range: frames run from 1 to " +
+                      std::to_string(LAST_FRAME));
+    return static_cast<uint32_t>(n);
+}
+
+// The value after an option, which must not look like another option.
+std::string value_of(int argc, char** argv, int* i, const char* needed) {
+    if (*i + 1 >= argc || std::strncmp(argv[*i + 1], "--", 2) == 0)
+        bad_arguments(std::string(argv[*i]) + " needs " + needed);
+    return argv[++*i];
+}
+
+Options parse(int argc, char** argv) {
+    Options o;
+    bool key_given = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--once") {
+            o.policy = intro::ONCE;
+        } else if (a == "--key-at") {
+            if (key_given) bad_arguments("--key-at is given twice");
+            o.key_at = frame_number(value_of(argc, argv, &i, "a frame number"), "--key-at frame");
+            key_given = true;
+        } else if (a == "--out") {
+            if (!o.out.empty()) bad_arguments("--out is given twice");
+            o.out = value_of(argc, argv, &i, "a directory");
+            if (o.out.empty()) bad_arguments("--out needs a directory, not an empty name");
+        } else if (a == "--invitation") {
+            if (!o.invitation.empty()) bad_arguments("--invitation is given twice");
+            o.invitation = value_of(argc, argv, &i, "a file");
+            if (o.invitation.empty()) bad_arguments("--invitation needs a file, not an empty name");
+        } else if (a.size() > 1 && a[0] == '-') {
+            bad_arguments("unknown option " + a);
+        } else {
+            o.frames.insert(frame_number(a, "frame"));
+        }
+    }
+    if (o.out.empty()) bad_arguments("no output directory: give --out DIR");
+    if (o.frames.empty()) bad_arguments("no frame to capture: give at least one FRAME");
+    return o;
+}
+
+void save(const Options& o, uint32_t frame) {
+    if (!o.frames.count(frame)) return;
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "/frame-%05u", static_cast<unsigned>(frame));
+    const uint8_t* pixels = model::frame_pixels();
+    if (!write_raw_frame(o.out + stem + ".raw", pixels) ||
+        !write_png_frame(o.out + stem + ".png", pixels)) {
+        std::fprintf(stderr, "introshot: cannot write %s%s.*\n", o.out.c_str(), stem);
+        std::exit(1);
+    }
+}
+
+// Frames asked for after the one the program left in were never reached.
+bool report_frames_after(const Options& o, uint32_t left_in) {
+    std::string missed;
+    for (auto f = o.frames.upper_bound(left_in); f != o.frames.end(); ++f)
+        missed += (missed.empty() ? "" : ", ") + std::to_string(*f);
+    if (missed.empty()) return false;
+    std::fprintf(stderr, "introshot: not written, as the program left in frame %u: frame%s %s\n",
+                 static_cast<unsigned>(left_in), missed.find(',') == std::string::npos ? "" : "s",
+                 missed.c_str());
+    return true;
+}
+
+// The scroller shows the message of an invitation file instead of the built one.
+void load_invitation_file(const std::string& path) {
+    invitation::Invitation parsed;
+    if (!invitation::load_invitation("introshot", path, parsed)) std::exit(1);
+    load_message(invitation::message_bytes(parsed));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o = parse(argc, argv);
+    chosen_policy = o.policy;
+    if (!o.invitation.empty()) load_invitation_file(o.invitation);
+    scripted::reset();
+    scripted::Script script;
+    script.key_at_frame = o.key_at;
+    script.stop_after_frame = *o.frames.rbegin();
+    script.on_frame_end = [&](uint32_t frame) { save(o, frame); };
+    scripted::RunResult r = scripted::run(run_intro, script);
+    if (r.outcome == scripted::Outcome::STOPPED) {
+        std::printf("stopped after frame %u\n", static_cast<unsigned>(r.frame));
+        return 0;
+    }
+    save(o, r.frame);
+    std::printf("left in frame %u: video mode %02Xh, return code %u, key waiting: %s\n",
+                static_cast<unsigned>(r.frame), scripted::machine().display.video_mode,
+                r.return_code, scripted::key_waiting() ? "yes" : "no");
+    return report_frames_after(o, r.frame) ? 1 : 0;
+}

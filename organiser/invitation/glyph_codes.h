@@ -1,0 +1,22 @@
+// Which characters the scroller's face can draw, and the code of each: the
+// printable ASCII characters but the backquote, whose code 96 holds the
+// face's pound sign, written £.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "organiser/invitation/text_lines.h"
+
+namespace invitation {
+
+// False when the character has no glyph.
+bool glyph_code(const Character& character, uint8_t& code);
+
+// Why a character with no glyph is refused, for a fault message.
+std::string no_glyph_reason(const Character& character);
+
+// A glyph code as the file writes it: 96 as £.
+std::string written_form(uint8_t code);
+
+}  // namespace invitation

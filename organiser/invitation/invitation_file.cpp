@@ -1,0 +1,116 @@
+#include "organiser/invitation/invitation_file.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "organiser/invitation/glyph_codes.h"
+#include "organiser/invitation/text_lines.h"
+
+namespace invitation {
+namespace {
+
+constexpr size_t SEPARATOR_LINE = TITLE_COUNT + 1;
+
+// Glyph codes of `line`, with a fault for each character that has none.
+std::string codes_of(const Line& line, size_t line_number, std::vector<Fault>& faults) {
+    std::string codes;
+    for (size_t i = 0; i < line.size(); ++i) {
+        uint8_t code = 0;
+        if (!glyph_code(line[i], code)) faults.push_back({line_number, i + 1, no_glyph_reason(line[i])});
+        codes += static_cast<char>(code);
+    }
+    return codes;
+}
+
+bool is_blank(const Line& line) {
+    return std::all_of(line.begin(), line.end(),
+                       [](const Character& c) { return c.code_point == ' '; });
+}
+
+Line without_closing_spaces(Line line) {
+    while (!line.empty() && line.back().code_point == ' ') line.pop_back();
+    return line;
+}
+
+void read_titles(const std::vector<Line>& lines, Invitation& invitation) {
+    for (size_t t = 0; t < TITLE_COUNT && t < lines.size(); ++t) {
+        invitation.titles[t] = codes_of(lines[t], t + 1, invitation.faults);
+        size_t length = lines[t].size();
+        if (length > TITLE_WIDTH) {
+            invitation.faults.push_back({t + 1, 0, "title is " + with_thousands(length) +
+                                                       " characters; the limit is " +
+                                                       with_thousands(TITLE_WIDTH)});
+        }
+    }
+}
+
+void check_separator(const std::vector<Line>& lines, Invitation& invitation) {
+    if (lines.size() < SEPARATOR_LINE) {
+        invitation.faults.push_back(
+            {std::max<size_t>(lines.size(), 1), 0,
+             "the file ends after " + std::to_string(lines.size()) +
+                 (lines.size() == 1 ? " line" : " lines") +
+                 "; it needs three title lines, an empty line and the running text"});
+    } else if (!is_blank(lines[SEPARATOR_LINE - 1])) {
+        invitation.faults.push_back(
+            {SEPARATOR_LINE, 0, "line 4 must be empty, between the titles and the running text"});
+    }
+}
+
+void read_text(const std::vector<Line>& lines, Invitation& invitation) {
+    size_t end = lines.size();
+    while (end > SEPARATOR_LINE && is_blank(lines[end - 1])) --end;
+    // The line of each character; a joining space counts to the line it ends.
+    std::vector<size_t> line_of;
+    for (size_t i = SEPARATOR_LINE; i < end; ++i) {
+        if (i > SEPARATOR_LINE) {
+            invitation.text += ' ';
+            line_of.push_back(i);
+        }
+        std::string codes = codes_of(without_closing_spaces(lines[i]), i + 1, invitation.faults);
+        invitation.text += codes;
+        line_of.insert(line_of.end(), codes.size(), i + 1);
+    }
+    size_t length = invitation.text.size();
+    if (length > TEXT_WIDTH) {
+        invitation.faults.push_back(
+            {line_of[TEXT_WIDTH], 0,
+             "running text is " + with_thousands(length) + " characters; the limit is " +
+                 with_thousands(TEXT_WIDTH) + ": cut " + with_thousands(length - TEXT_WIDTH)});
+    }
+}
+
+// Line order; within a line, characters by column before the whole line's.
+void sort_faults(std::vector<Fault>& faults) {
+    auto place = [](const Fault& f) {
+        return std::make_pair(f.line, f.column == 0 ? SIZE_MAX : f.column);
+    };
+    std::stable_sort(faults.begin(), faults.end(),
+                     [&](const Fault& a, const Fault& b) { return place(a) < place(b); });
+}
+
+}  // namespace
+
+Invitation read_invitation(const std::string& file_bytes) {
+    std::vector<Line> lines = text_lines(file_bytes);
+    Invitation invitation;
+    read_titles(lines, invitation);
+    check_separator(lines, invitation);
+    read_text(lines, invitation);
+    sort_faults(invitation.faults);
+    return invitation;
+}
+
+std::string fault_report(const std::string& file_name, const Fault& fault) {
+    std::string place = file_name + ":" + std::to_string(fault.line) + ":";
+    if (fault.column != 0) place += std::to_string(fault.column) + ":";
+    return place + " " + fault.text;
+}
+
+std::string with_thousands(size_t n) {
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+}  // namespace invitation

@@ -1,0 +1,46 @@
+# The programs as users get them: installed into a prefix, as a Debian
+# package, as the DOS release zip, as the source archive; their man pages and
+# the README's pictures. Read once every
+# target is known, so that the tests see what the build makes. Label
+# "packaging".
+set(packaging_scripts ${CMAKE_CURRENT_LIST_DIR})
+
+add_test(NAME packaging.man_pages
+  COMMAND bash ${packaging_scripts}/man_pages.sh ${PROJECT_SOURCE_DIR}/docs/man)
+add_test(NAME packaging.installed_programs
+  COMMAND bash ${packaging_scripts}/installed_programs.sh ${CMAKE_BINARY_DIR}
+          ${PROJECT_SOURCE_DIR}/docs/man $<BOOL:${DOS_PROGRAMS}> $<BOOL:${WEB_PAGES}>)
+add_test(NAME packaging.debian_package
+  COMMAND bash ${packaging_scripts}/debian_package.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(packaging.man_pages packaging.installed_programs packaging.debian_package
+  PROPERTIES LABELS packaging TIMEOUT 300)
+# cpack builds the tree again before it installs, and both write the build
+# tree's install manifest: never at once.
+set_tests_properties(packaging.installed_programs packaging.debian_package
+  PROPERTIES RESOURCE_LOCK build_tree_install)
+
+add_test(NAME packaging.source_archive
+  COMMAND bash ${packaging_scripts}/source_archive.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+# Building the unpacked archive takes as long as a build: left to -C slow.
+add_test(NAME packaging.source_archive_builds
+  COMMAND bash ${packaging_scripts}/source_archive.sh --build ${CMAKE_BINARY_DIR}
+          ${PROJECT_SOURCE_DIR}
+  CONFIGURATIONS slow)
+set_tests_properties(packaging.source_archive packaging.source_archive_builds
+  PROPERTIES LABELS packaging TIMEOUT 300)
+set_property(TEST packaging.source_archive_builds APPEND PROPERTY LABELS slow)
+
+if(TARGET dos_release)
+  # It makes the zip again in the build tree.
+  add_test(NAME packaging.dos_release
+    COMMAND bash ${packaging_scripts}/dos_release.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(packaging.dos_release PROPERTIES LABELS packaging TIMEOUT 120
+    RESOURCE_LOCK build_tree_install)
+endif()
+
+if(TARGET readme_pictures)
+  add_test(NAME packaging.readme_pictures
+    COMMAND ${README_PICTURES_COMMAND} --check ${PROJECT_SOURCE_DIR}/docs
+            $<TARGET_FILE:introshot> ${CMAKE_BINARY_DIR}/web ${WEB_BROWSER})
+  set_tests_properties(packaging.readme_pictures PROPERTIES LABELS packaging TIMEOUT 60)
+endif()
