@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sizes of the DOS programs against their goals, and the cost of the
+# Sizes of the DOS programs against their limits, and the cost of the
 # scroller's frame in instructions, counted in the Unicorn runner over one
 # whole pass of SCRLOOP.COM: from the status read that sees retrace begin to
 # the next status read, so the frame step and the key check without the
@@ -22,7 +22,8 @@ size_line() {
 }
 size_line "$build/dos/SCRLOOP.COM" 2600
 size_line "$build/dos/SCRONCE.COM" 2600
-size_line "$build/dos/BYTELOOM.EXE" 1200
+# Raised from 1,200 for the check of an identical destination.
+size_line "$build/dos/BYTELOOM.EXE" 2300
 
 counts=$(mktemp)
 trap 'rm -f "$counts"' EXIT

@@ -42,6 +42,7 @@ double cpu_seconds(pid_t pid) {
 struct FrameRate {
     int presented = 0, missed = 0;
     double hz = 0;
+    double uncertainty_percent = 0;  // two standard errors of the fitted period
 };
 
 // Numbers the updates by the refreshes between them, so a skipped frame
@@ -64,8 +65,18 @@ FrameRate frame_rate(const std::vector<double>& arrivals) {
         sum_ff += frame[i] * frame[i];
         sum_ft += frame[i] * arrivals[i];
     }
-    double period = (n * sum_ft - sum_f * sum_t) / (n * sum_ff - sum_f * sum_f);
+    double spread = n * sum_ff - sum_f * sum_f;
+    double period = (n * sum_ft - sum_f * sum_t) / spread;
+    double offset = (sum_t - period * sum_f) / n, squares = 0;
+    for (size_t i = 0; i < arrivals.size(); ++i) {
+        double residual = arrivals[i] - (offset + period * frame[i]);
+        squares += residual * residual;
+    }
+    // The fit's standard error: how finely this many arrivals, with the
+    // jitter they show, pin the period down.
+    double error = n > 2 ? std::sqrt(squares / (n - 2) * n / spread) : period;
     rate.hz = 1 / period;
+    rate.uncertainty_percent = 2 * error / period * 100;
     return rate;
 }
 
@@ -111,9 +122,16 @@ int main(int argc, char** argv) {
     double program_share = program_cpu / elapsed * 100, server_share = server_cpu / elapsed * 100;
     std::printf("measured for %.1f s: %d frames presented, %d refreshes without one\n", elapsed,
                 rate.presented, rate.missed);
-    std::printf("frame rate    %9.4f Hz  (VGA %.4f Hz; off by %+.4f %%, goal within %.2f %%: %s)\n",
-                rate.hz, VGA_REFRESH_HZ, rate_off, RATE_GOAL_PERCENT,
-                std::fabs(rate_off) <= RATE_GOAL_PERCENT && rate.missed == 0 ? "met" : "MISSED");
+    // Judged only when the measurement is finer than the goal.
+    const char* verdict = "not measured finely enough: run longer";
+    if (rate.missed > 0 || std::fabs(rate_off) - rate.uncertainty_percent > RATE_GOAL_PERCENT)
+        verdict = "MISSED";
+    else if (std::fabs(rate_off) + rate.uncertainty_percent <= RATE_GOAL_PERCENT)
+        verdict = "met";
+    std::printf("frame rate    %9.4f Hz  (VGA %.4f Hz; off by %+.4f %% +/- %.4f %%, goal within "
+                "%.2f %%: %s)\n",
+                rate.hz, VGA_REFRESH_HZ, rate_off, rate.uncertainty_percent, RATE_GOAL_PERCENT,
+                verdict);
     std::printf("scrloop CPU   %9.2f %% of one core  (goal at most %.0f %%: %s; %.2f x its goal)\n",
                 program_share, CPU_GOAL_PERCENT,
                 program_share <= CPU_GOAL_PERCENT ? "met" : "MISSED",

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Runs scrloop in a window on a private virtual X server for 10 s and prints
-# its frame rate and CPU use against their goals: 70.086 Hz within 0.05 %
-# and at most 3 % of one core. Then runs it for 10 s in the terminal view, in
-# a 170 x 55 tmux pane of a private tmux server, and prints its CPU use, the
+# Runs scrloop in a window on a private virtual X server and prints its
+# frame rate and CPU use against their goals: 70.086 Hz within 0.05 % and at
+# most 3 % of one core. The rate is fitted through every frame's arrival and
+# printed with its uncertainty (two standard errors); it is judged only when
+# that is finer than the goal. Then runs it in the terminal view, in a
+# 170 x 55 tmux pane of a private tmux server, and prints its CPU use, the
 # tmux server's, and the bytes a second it writes to the terminal. Builds
-# nothing: give the build directory (default: build) where bin/scrloop and
+# nothing: give the build directory where bin/scrloop and
 # bench/frame_counter already are.
+#   bench/window_bench.sh [BUILD_DIR (build)] [SECONDS for each (10)]
 set -euo pipefail
 build=${1:-build}
-seconds=10
+seconds=${2:-10}
 for program in bin/scrloop bench/frame_counter; do
   if [ ! -x "$build/$program" ]; then
     echo "window_bench: $build/$program is missing; build first" >&2
