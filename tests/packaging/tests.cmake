@@ -1,8 +1,7 @@
 # The programs as users get them: installed into a prefix, as a Debian
-# package, as the DOS release zip, as the source archive; their man pages and
-# the README's pictures. Read once every
-# target is known, so that the tests see what the build makes. Label
-# "packaging".
+# package, as the DOS release zip, as the source archive; their man pages
+# and the README's pictures. Read once every target is known, so that the
+# tests see what the build makes. Label "packaging".
 set(packaging_scripts ${CMAKE_CURRENT_LIST_DIR})
 
 add_test(NAME packaging.man_pages
@@ -19,16 +18,19 @@ set_tests_properties(packaging.man_pages packaging.installed_programs packaging.
 set_tests_properties(packaging.installed_programs packaging.debian_package
   PROPERTIES RESOURCE_LOCK build_tree_install)
 
-add_test(NAME packaging.source_archive
-  COMMAND bash ${packaging_scripts}/source_archive.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-# Building the unpacked archive takes as long as a build: left to -C slow.
-add_test(NAME packaging.source_archive_builds
-  COMMAND bash ${packaging_scripts}/source_archive.sh --build ${CMAKE_BINARY_DIR}
-          ${PROJECT_SOURCE_DIR}
-  CONFIGURATIONS slow)
-set_tests_properties(packaging.source_archive packaging.source_archive_builds
-  PROPERTIES LABELS packaging TIMEOUT 300)
-set_property(TEST packaging.source_archive_builds APPEND PROPERTY LABELS slow)
+# The source archive is made from the repository: not from an unpacked one.
+if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  add_test(NAME packaging.source_archive
+    COMMAND bash ${packaging_scripts}/source_archive.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+  # Building the unpacked archive takes as long as a build: left to -C slow.
+  add_test(NAME packaging.source_archive_builds
+    COMMAND bash ${packaging_scripts}/source_archive.sh --build ${CMAKE_BINARY_DIR}
+            ${PROJECT_SOURCE_DIR}
+    CONFIGURATIONS slow)
+  set_tests_properties(packaging.source_archive packaging.source_archive_builds
+    PROPERTIES LABELS packaging TIMEOUT 300)
+  set_property(TEST packaging.source_archive_builds APPEND PROPERTY LABELS slow)
+endif()
 
 if(TARGET dos_release)
   # It makes the zip again in the build tree.
