@@ -185,12 +185,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "LC_ALL)"}),
     [](const ::testing::TestParamInfo<AbilityCase>& info) { return std::string(info.param.name); });
 
-TEST(TerminalViewSize, TooSmallSaysSoThenShowsThePictureOnceItFits) {
+// The program under its own name, or through a link whose name is longer
+// than a line of the message.
+struct NameCase {
+    const char* name;
+    std::string link_name;  // empty: scrloop itself
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalViewSize : public ::testing::TestWithParam<NameCase> {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/scrloop-name-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+    }
+    void TearDown() override {
+        if (!link_.empty()) unlink(link_.c_str());
+        rmdir(directory_.c_str());
+    }
+    std::string directory_, link_;
+};
+
+TEST_P(TerminalViewSize, TooSmallSaysSoThenShowsThePictureOnceItFits) {
+    std::string command = SCRLOOP_PATH, shown_name = "scrloop";
+    if (!GetParam().link_name.empty()) {
+        link_ = directory_ + "/" + GetParam().link_name;
+        ASSERT_EQ(symlink(SCRLOOP_PATH, link_.c_str()), 0);
+        command = link_;
+        shown_name = GetParam().link_name;
+    }
     Tmux tmux;
-    tmux.start(100, 30, script());
-    ASSERT_TRUE(screen_shows(tmux,
-                             "needs a terminal of 160 x 50 characters; this one is 100 x 30"))
-        << tmux.screen();
+    tmux.start(100, 30, script(command));
+    // The line wraps at the pane's width; joined again, it is the screen's first.
+    std::string line =
+        shown_name + " needs a terminal of 160 x 50 characters; this one is 100 x 30";
+    auto first_line = [&] {
+        std::string screen = tmux.screen_joined();
+        screen = screen.substr(0, screen.find('\n'));
+        return screen.substr(0, screen.find_last_not_of(' ') + 1);
+    };
+    ASSERT_TRUE(eventually(WAIT_SECONDS, [&] { return first_line() == line; }))
+        << first_line() << "\n" << tmux.screen();
     EXPECT_EQ(lit_cells(tmux.screen()), 0);
     tmux.resize(170, 55);
     ASSERT_TRUE(eventually(WAIT_SECONDS, [&] { return band_lit(tmux.screen()); }))
@@ -199,6 +236,12 @@ TEST(TerminalViewSize, TooSmallSaysSoThenShowsThePictureOnceItFits) {
     tmux.send_keys("x");
     EXPECT_TRUE(screen_shows(tmux, "exit-code:0")) << tmux.screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TerminalViewSize,
+    ::testing::Values(NameCase{"OwnName", ""},
+                      NameCase{"LinkWith200CharacterName", "scrloop-" + std::string(192, 's')}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 // Field 3 of /proc/PID/stat, and fields 14 and 15 in clock ticks.
 struct ProcessStat {
