@@ -1,0 +1,33 @@
+// Control codes the scroller gives no meaning to (4 to 31) in a message, as
+// a hand-edited page or program may hold: each shows as one blank cell, like
+// a space, and reads nothing from outside the glyph table.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "intro/scroll_state.h"
+#include "organiser/loaded_message.h"
+#include "tests/support/intro_model.h"
+
+namespace {
+
+// The emblem, `middle`, the emblem and the end: the band once the emblem
+// after `middle` has come in whole.
+Frame band_with_between_emblems(uint8_t middle) {
+    std::vector<uint8_t> message(intro::MESSAGE_LENGTH, intro::END_CODE);
+    message[0] = 0x7f;
+    message[1] = middle;
+    message[2] = 0x7f;
+    load_message(message);
+    uint32_t frame = frame_fetching(3) - 1;
+    return run_intro(intro::LOOP, {frame}).frames[frame];
+}
+
+TEST(ControlCodes, EachUnusedCodeShowsAsABlankCell) {
+    Frame with_space = band_with_between_emblems(' ');
+    ASSERT_GT(lit_pixels(with_space), 0);
+    for (uint8_t code = intro::TITLE_CODE_3 + 1; code < intro::FIRST_GLYPH_CODE; ++code)
+        EXPECT_EQ(band_with_between_emblems(code), with_space) << "code " << int(code);
+}
+
+}  // namespace
