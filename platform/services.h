@@ -30,7 +30,6 @@ constexpr uint16_t SCREEN_HEIGHT = 200;
 constexpr uint16_t FRAME_BYTES = 64000;
 
 void frame_write(uint16_t offset, uint8_t index);
-uint8_t frame_read(uint16_t offset);
 // Copies `rows` spans of `count` bytes, the next span of each `stride` bytes
 // further on; every span byte by byte in increasing offsets, reading video
 // memory back. One call for all of the band's rows keeps the real-mode frame
