@@ -18,16 +18,18 @@ void write_out(uint16_t count) {
 
 // One decimal place of `value` by repeated subtraction of `place`, tried
 // as often as the place's digit can be large; a fixed count of tries has no
-// branch for the processor to guess wrong on random data.
-void emit_digit(uint8_t* value, uint8_t place, uint8_t tries) {
+// branch for the processor to guess wrong on random data. Shown once a
+// non-zero digit of the value is out, and from then on zeros too.
+bool emit_digit(uint8_t* value, uint8_t place, uint8_t tries, bool shown) {
     char digit = '0';
     for (; tries != 0; --tries) {
         bool fits = *value >= place;
         *value -= fits ? place : 0;
         digit += fits;
     }
-    if (digit != '0') db_writer.digit_shown = true;
-    if (db_writer.digit_shown) emit_char(digit);
+    shown = shown || digit != '0';
+    if (shown) emit_char(digit);
+    return shown;
 }
 
 }  // namespace
@@ -56,9 +58,8 @@ void emit_line_break() {
 }
 
 void emit_value(uint8_t value) {
-    db_writer.digit_shown = false;
-    emit_digit(&value, 100, 2);
-    emit_digit(&value, 10, 9);
+    bool shown = emit_digit(&value, 100, 2, false);
+    emit_digit(&value, 10, 9, shown);
     emit_char(static_cast<char>('0' + value));
 }
 
