@@ -89,11 +89,8 @@ bool command_line_names(const char** first, const char** second);
 // backend is ready. It ends through terminate().
 void program_main();
 
-// The same program cut at its wait for retrace, for a backend that must not
-// block (a browser page): program_start() once, then program_frame() again
-// and again, each call one pass through the frame loop that reads the input
-// status as program_main() does. program_main() is program_start() and then
-// program_frame() for ever.
+// program_main() cut at its wait for retrace, for a backend that must not
+// block (a browser page): program_start() once, then one program_frame() a frame.
 void program_start();
 void program_frame();
 
