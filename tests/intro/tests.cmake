@@ -1,8 +1,9 @@
 # The scroller through the scripted backend, against a model of its screen,
 # and introshot as a program. Every test is labelled "intro".
 add_executable(intro_tests ${CMAKE_CURRENT_LIST_DIR}/data_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scroll_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/face_test.cpp ${CMAKE_CURRENT_LIST_DIR}/scroll_test.cpp)
 target_link_libraries(intro_tests PRIVATE intro_model intro_message GTest::gtest_main)
+target_compile_definitions(intro_tests PRIVATE FACE_PICTURE="${CMAKE_CURRENT_LIST_DIR}/face.txt")
 gtest_discover_tests(intro_tests PROPERTIES LABELS intro)
 
 add_executable(introshot_tests ${CMAKE_CURRENT_LIST_DIR}/introshot_test.cpp)
