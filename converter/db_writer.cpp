@@ -16,10 +16,9 @@ void write_out(uint16_t count) {
         fail_with(WRITE_ERROR);
 }
 
-// One decimal place of `value` by repeated subtraction of `place`, tried
-// as often as the place's digit can be large; a fixed count of tries has no
-// branch for the processor to guess wrong on random data. Shown once a
-// non-zero digit of the value is out, and from then on zeros too.
+// One decimal place of `value` by subtracting `place` a fixed number of
+// times (no branch to mispredict); shown, and returned so, once any earlier
+// digit of the value was non-zero or this one is.
 bool emit_digit(uint8_t* value, uint8_t place, uint8_t tries, bool shown) {
     char digit = '0';
     for (; tries != 0; --tries) {
