@@ -12,10 +12,10 @@ target_compile_definitions(introshot_tests PRIVATE INTROSHOT_PATH="$<TARGET_FILE
 add_dependencies(introshot_tests introshot)
 gtest_discover_tests(introshot_tests PROPERTIES LABELS intro)
 
-add_executable(intro_control_code_tests ${CMAKE_CURRENT_LIST_DIR}/control_codes_test.cpp)
-target_link_libraries(intro_control_code_tests PRIVATE
+add_executable(intro_codes_without_glyph_tests ${CMAKE_CURRENT_LIST_DIR}/codes_without_glyph_test.cpp)
+target_link_libraries(intro_codes_without_glyph_tests PRIVATE
   intro_model loaded_message GTest::gtest_main)
-gtest_discover_tests(intro_control_code_tests PROPERTIES LABELS intro)
+gtest_discover_tests(intro_codes_without_glyph_tests PROPERTIES LABELS intro)
 
 add_executable(intro_lit_edges_tests ${CMAKE_CURRENT_LIST_DIR}/lit_edges_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lit_edges_message.cpp)

@@ -1,6 +1,7 @@
-// Control codes the scroller gives no meaning to (4 to 31) in a message, as
-// a hand-edited page or program may hold: each shows as one blank cell, like
-// a space, and reads nothing from outside the glyph table.
+// Codes the face has no glyph for and the scroller gives no meaning to (4
+// to 31, 129 to 255) in a message, as a hand-edited page or program may hold
+// them: each shows as one blank cell, like a space, and reads nothing from
+// outside the glyph table.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,11 +24,16 @@ Frame band_with_between_emblems(uint8_t middle) {
     return run_intro(intro::LOOP, {frame}).frames[frame];
 }
 
-TEST(ControlCodes, EachUnusedCodeShowsAsABlankCell) {
+TEST(CodesWithoutAGlyph, EachShowsAsABlankCell) {
     Frame with_space = band_with_between_emblems(' ');
     ASSERT_GT(lit_pixels(with_space), 0);
-    for (uint8_t code = intro::TITLE_CODE_3 + 1; code < intro::FIRST_GLYPH_CODE; ++code)
-        EXPECT_EQ(band_with_between_emblems(code), with_space) << "code " << int(code);
+    for (int code = 0; code < 256; ++code) {
+        bool has_meaning = code <= intro::TITLE_CODE_3 ||
+                           (code >= intro::FIRST_GLYPH_CODE && code <= intro::LAST_GLYPH_CODE);
+        if (has_meaning) continue;
+        EXPECT_EQ(band_with_between_emblems(static_cast<uint8_t>(code)), with_space)
+            << "code " << code;
+    }
 }
 
 }  // namespace
