@@ -1,11 +1,8 @@
 # `cmake --build BUILD --target readme_pictures` makes the README's pictures
 # in BUILD/docs/ (tools/readme-pictures.sh); copied into docs/ they are the
-# README's. They need the web pages and headless Chromium.
-if(NOT TARGET web_pages)
-  return()
-endif()
-find_program(WEB_BROWSER NAMES chromium-headless-shell chromium)
-if(NOT WEB_BROWSER)
+# README's. They need the web pages and the headless Chromium their tests
+# use (tests/CMakeLists.txt finds it).
+if(NOT TARGET web_pages OR NOT WEB_TESTS)
   return()
 endif()
 set(README_PICTURES_COMMAND bash ${PROJECT_SOURCE_DIR}/tools/readme-pictures.sh)

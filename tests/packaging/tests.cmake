@@ -22,14 +22,13 @@ set_tests_properties(packaging.installed_programs packaging.debian_package
 if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
   add_test(NAME packaging.source_archive
     COMMAND bash ${packaging_scripts}/source_archive.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
-  # Building the unpacked archive takes as long as a build: left to -C slow.
   add_test(NAME packaging.source_archive_builds
     COMMAND bash ${packaging_scripts}/source_archive.sh --build ${CMAKE_BINARY_DIR}
-            ${PROJECT_SOURCE_DIR}
-    CONFIGURATIONS slow)
+            ${PROJECT_SOURCE_DIR})
   set_tests_properties(packaging.source_archive packaging.source_archive_builds
     PROPERTIES LABELS packaging TIMEOUT 300)
-  set_property(TEST packaging.source_archive_builds APPEND PROPERTY LABELS slow)
+  # Building the unpacked archive takes as long as a build.
+  mark_slow_tests(packaging.source_archive_builds)
 endif()
 
 if(TARGET dos_release)
