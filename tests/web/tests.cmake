@@ -26,13 +26,22 @@ add_test(NAME web.frames
 add_test(NAME web.layout
   COMMAND Python3::Interpreter ${web_test} layout --browser ${WEB_BROWSER}
           --pages ${web_pages} --work ${web_work}/layout)
+add_test(NAME web.input
+  COMMAND Python3::Interpreter ${web_test} input --browser ${WEB_BROWSER}
+          --pages ${web_pages} --keys ${PROJECT_SOURCE_DIR}/tests/key_cases.txt)
+add_test(NAME web.draws
+  COMMAND Python3::Interpreter ${web_test} draws --browser ${WEB_BROWSER} --pages ${web_pages})
+add_test(NAME web.policy
+  COMMAND Python3::Interpreter ${web_test} policy --browser ${WEB_BROWSER} --pages ${web_pages}
+          --readme ${PROJECT_SOURCE_DIR}/README.md
+          --make-page ${PROJECT_SOURCE_DIR}/platform/web/make_page.py)
 # The clock is measured against real time, so nothing else runs beside it:
-# ten seconds in which the everyday run could do nothing else, so it is left
+# seven seconds in which the everyday run could do nothing else, so it is left
 # to `ctest -C slow` (tools/test-all.sh).
 add_test(NAME web.realtime
   COMMAND Python3::Interpreter ${web_test} realtime --browser ${WEB_BROWSER}
           --pages ${web_pages}
   CONFIGURATIONS slow)
-set_tests_properties(web.frames web.layout web.realtime PROPERTIES LABELS web TIMEOUT 180)
+set_tests_properties(web.frames web.layout web.input web.draws web.policy web.realtime PROPERTIES LABELS web TIMEOUT 180)
 set_tests_properties(web.realtime PROPERTIES RUN_SERIAL TRUE)
 set_property(TEST web.realtime APPEND PROPERTY LABELS slow)
