@@ -3,9 +3,9 @@
 into the page template, as base64 blocks, to make one self-contained page.
 
     make_page.py TEMPLATE PROGRAM.wasm PALETTE.bin MESSAGE_SYMBOL TITLE DESCRIPTION OUT.html
-    make_page.py --policy PAGE.html
+    make_page.py --policy PAGE.html [OUT.txt]
 
---policy prints the Content-Security-Policy header line under which a site
+--policy prints (or writes to OUT.txt) the Content-Security-Policy header line under which a site
 can serve PAGE.html: the hashes of its inline script and style, and
 WebAssembly allowed. The base64 blocks are data, not script, so a page with
 another message (or program) has the same header as long as its script and
@@ -21,6 +21,7 @@ import base64
 import hashlib
 import html
 import html.parser
+import os
 import sys
 
 MESSAGE_LENGTH = 1334
@@ -209,9 +210,21 @@ def policy_header(page):
             f"style-src {source_hashes(code.styles)}; img-src data:")
 
 
+def write_whole(path, text):
+    """Writes beside `path`, then renames into place: never half a file."""
+    partial = f"{path}.partial"
+    with open(partial, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(partial, path)
+
+
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--policy":
-        print(policy_header(open(sys.argv[2], encoding="utf-8").read()))
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--policy":
+        line = policy_header(open(sys.argv[2], encoding="utf-8").read())
+        if len(sys.argv) == 4:
+            write_whole(sys.argv[3], line + "\n")
+        else:
+            print(line)
         return
     if len(sys.argv) != 8:
         sys.exit(__doc__)
@@ -227,8 +240,7 @@ def main():
     page = open(template, encoding="utf-8").read()
     for placeholder, text in blocks.items():
         page = page.replace(placeholder, text)
-    with open(out, "w", encoding="utf-8") as f:
-        f.write(page)
+    write_whole(out, page)
 
 
 if __name__ == "__main__":

@@ -172,7 +172,7 @@ REFUSAL = """document.title.includes('"') && [document.title,
 def run_refused(args, browser):
     for query, words in REFUSED_CASES:
         started = time.monotonic()
-        browser.open(page_url(args, "scronce", query))
+        browser.open(page_url(args, "scrloop", query))
         try:
             title, line = browser.wait_for(REFUSAL, 1)
         except BrowserError:
@@ -310,9 +310,10 @@ def check_run_again(args, browser):
     check(advancing(browser), "a click on the ended page runs it again")
 
 
-LINE_BOX = """(() => { const s = document.getElementById("screen").getBoundingClientRect(),
-  p = document.querySelector("p"), r = p.getBoundingClientRect();
-  return {screen: [s.left, s.top, s.width, s.height], line: [r.left, r.top, r.width, r.height],
+LINE_BOX = """(() => { const p = document.querySelector("p"), r = p.getBoundingClientRect();
+  const width = Math.min(innerWidth, innerHeight * 4 / 3), height = width * 3 / 4;
+  return {screen: [(innerWidth - width) / 2, (innerHeight - height) / 2, width, height],
+          line: [r.left, r.top, r.width, r.height],
           font: parseFloat(getComputedStyle(p).fontSize)}; })()"""
 
 
@@ -398,35 +399,39 @@ def check_reduced_motion(args, browser):
 
 
 def run_input(args, browser):
-    check_key_table(args, browser)
-    check_run_again(args, browser)
-    check_clicks(args, browser)
-    check_iframe(args, browser)
-    check_reduced_motion(args, browser)
+    for part in (check_key_table, check_run_again, check_clicks, check_iframe,
+                 check_reduced_motion):
+        try:
+            part(args, browser)
+        except BrowserError as e:
+            check(False, f"{part.__name__}: {e}")
 
 # --- draws -----------------------------------------------------------------
 
-# Counts the rows each draw puts on the picture, from before the page's own
-# script runs.
-COUNT_ROWS_PUT = """(() => {
-  const put = OffscreenCanvasRenderingContext2D.prototype.putImageData;
-  window.rowsPut = 0;
-  OffscreenCanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
-    rowsPut += rest.length === 6 ? rest[5] : image.height;
-    return put.call(this, image, ...rest);
-  };
+# Counts the page's draws (puts of palette colours into a canvas) and the
+# rows they put, from before the page's own script runs.
+COUNT_DRAWS = """(() => {
+  window.draws = window.rowsPut = 0;
+  for (const kind of [CanvasRenderingContext2D, OffscreenCanvasRenderingContext2D]) {
+    const put = kind.prototype.putImageData;
+    kind.prototype.putImageData = function (image, ...rest) {
+      ++draws;
+      rowsPut += rest.length === 6 ? rest[5] : image.height;
+      return put.call(this, image, ...rest);
+    };
+  }
 })()"""
 
 # Animation frames, frame steps, draws and rows put over two seconds.
 COUNT_TWO_SECONDS = """new Promise(done => {
-  const at = () => [scroller.frame(), scroller.draws(), rowsPut];
-  const [steps, draws, rows] = at(), end = performance.now() + 2000;
+  const at = () => [scroller.frame(), window.draws, window.rowsPut];
+  const [steps0, draws0, rows0] = at(), end = performance.now() + 2000;
   let frames = 0;
   const next = t => {
     ++frames;
     if (t < end) return requestAnimationFrame(next);
     const [steps1, draws1, rows1] = at();
-    done({frames, steps: steps1 - steps, draws: draws1 - draws, rows: rows1 - rows});
+    done({frames, steps: steps1 - steps0, draws: draws1 - draws0, rows: rows1 - rows0});
   };
   requestAnimationFrame(next);
 })"""
@@ -449,7 +454,7 @@ def shows_its_indices(browser):
 
 
 def run_draws(args, browser):
-    browser.before_scripts(COUNT_ROWS_PUT)
+    browser.before_scripts(COUNT_DRAWS)
     browser.open(page_url(args, "scrloop"))
     browser.wait_for("scroller.frame() > 10")
     count = browser.evaluate(COUNT_TWO_SECONDS, await_promise=True)
@@ -504,8 +509,8 @@ def run_policy(args, browser):
             server.shutdown()
     script = browser.before_scripts("delete globalThis.WebAssembly")
     browser.open(page_url(args, "scrloop"))
-    words = browser.wait_for(WORDS, 3)
-    check("WebAssembly" in words, f"without WebAssembly the page says so: {words!r}")
+    words = browser.becomes(WORDS, 3) and browser.evaluate(WORDS)
+    check("WebAssembly" in str(words), f"without WebAssembly the page says so: {words!r}")
     browser.page_call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
     browser.errors.clear()  # the refusals above are the browser's own report
 
