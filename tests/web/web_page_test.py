@@ -218,7 +218,7 @@ def run_realtime(args, browser):
 
 # --- input -----------------------------------------------------------------
 
-STATE = """({running: !document.querySelector("canvas").hidden,
+STATE = """({running: !document.getElementById("picture").hidden,
   line: document.querySelector("p").hidden ? "" : document.querySelector("p").textContent,
   frame: scroller.frame(), fullscreen: document.fullscreenElement !== null})"""
 
@@ -260,7 +260,7 @@ def running_scrloop(args, browser):
     state = browser.evaluate(STATE) if browser.evaluate("typeof scroller") == "object" else None
     if not state or not state["running"]:
         browser.open(page_url(args, "scrloop"))
-        browser.wait_for("scroller.frame() > 3 && !document.querySelector('canvas').hidden")
+        browser.wait_for("scroller.frame() > 3 && !document.getElementById('picture').hidden")
     if browser.evaluate("document.fullscreenElement !== null"):
         browser.evaluate("document.exitFullscreen()", await_promise=True)
         browser.wait_for("document.fullscreenElement === null")
@@ -271,7 +271,7 @@ def check_key_table(args, browser):
         running_scrloop(args, browser)
         press(browser, key, code, key_code, modifiers, repeat)
         if meaning == "keystroke":
-            check(browser.becomes("document.querySelector('canvas').hidden", 3),
+            check(browser.becomes("document.getElementById('picture').hidden", 3),
                   f"key {name} ends it")
             continue
         went_on = browser.evaluate(STEPS_LATER % 5, await_promise=True)
@@ -289,7 +289,7 @@ def advancing(browser):
 def check_run_again(args, browser):
     running_scrloop(args, browser)
     browser.key("a", "KeyA", 65, "a")
-    browser.wait_for("document.querySelector('canvas').hidden")
+    browser.wait_for("document.getElementById('picture').hidden")
     state = browser.evaluate(STATE)
     time.sleep(0.1)
     check(bool(state["line"]) and browser.evaluate("scroller.frame()") == state["frame"],
@@ -297,16 +297,16 @@ def check_run_again(args, browser):
     check_line_size(browser)
 
     browser.key("b", "KeyB", 66, "b")
-    browser.wait_for("!document.querySelector('canvas').hidden && scroller.frame() > 0")
+    browser.wait_for("!document.getElementById('picture').hidden && scroller.frame() > 0")
     fresh = browser.evaluate(STATE)
     titles_black = not any(held_indices(browser)[24 * 320:80 * 320])
     check(fresh["frame"] < state["frame"] and titles_black and advancing(browser),
           f"a key runs it again from black: frame {fresh['frame']} after {state['frame']}")
 
     browser.key("Enter", "Enter", 13, "\r")
-    browser.wait_for("document.querySelector('canvas').hidden")
+    browser.wait_for("document.getElementById('picture').hidden")
     browser.click(640, 480)
-    browser.wait_for("!document.querySelector('canvas').hidden")
+    browser.wait_for("!document.getElementById('picture').hidden")
     check(advancing(browser), "a click on the ended page runs it again")
 
 
@@ -385,7 +385,7 @@ def check_reduced_motion(args, browser):
     browser.reduce_motion()
     try:
         browser.open(page_url(args, "scrloop"))
-        browser.wait_for("!document.querySelector('canvas').hidden")
+        browser.wait_for("!document.getElementById('picture').hidden")
         time.sleep(0.3)
         held = browser.evaluate(STATE)
         titles = held_indices(browser)[24 * 320:80 * 320]
@@ -408,23 +408,32 @@ def run_input(args, browser):
 
 # --- draws -----------------------------------------------------------------
 
-# Counts the page's draws (puts of palette colours into a canvas) and the
-# rows they put, from before the page's own script runs.
+# Counts the page's draws (animation frames in which it puts colours into
+# a canvas) and the pixels they put, from before the page's own script
+# runs; an animation frame callback of its own, registered first, tells
+# one frame from the next.
 COUNT_DRAWS = """(() => {
-  window.draws = window.rowsPut = 0;
+  window.draws = window.pixelsPut = 0;
+  let frame = 0, drawnIn = -1;
+  const count = () => { ++frame; requestAnimationFrame(count); };
+  requestAnimationFrame(count);
   for (const kind of [CanvasRenderingContext2D, OffscreenCanvasRenderingContext2D]) {
     const put = kind.prototype.putImageData;
     kind.prototype.putImageData = function (image, ...rest) {
-      ++draws;
-      rowsPut += rest.length === 6 ? rest[5] : image.height;
+      if (drawnIn !== frame) { ++draws; drawnIn = frame; }
+      pixelsPut += rest.length === 6 ? rest[4] * rest[5] : image.width * image.height;
       return put.call(this, image, ...rest);
     };
   }
 })()"""
 
+# Of all the pixels of the page's canvases.
+CANVAS_PIXELS = """[...document.querySelectorAll("canvas")].reduce(
+  (sum, c) => sum + c.width * c.height, 0)"""
+
 # Animation frames, frame steps, draws and rows put over two seconds.
 COUNT_TWO_SECONDS = """new Promise(done => {
-  const at = () => [scroller.frame(), window.draws, window.rowsPut];
+  const at = () => [scroller.frame(), window.draws, window.pixelsPut];
   const [steps0, draws0, rows0] = at(), end = performance.now() + 2000;
   let frames = 0;
   const next = t => {
@@ -462,8 +471,9 @@ def run_draws(args, browser):
           f"animation frames run uncapped: {count['frames']} for {count['steps']} frame steps")
     check(0 < count["draws"] <= count["steps"],
           f"{count['draws']} draws for {count['steps']} frame steps")
-    rows = count["rows"] / max(1, count["draws"])
-    check(rows <= 16, f"a draw puts the changed rows only: {rows:.1f} rows a draw")
+    share = count["rows"] / max(1, count["draws"]) / browser.evaluate(CANVAS_PIXELS)
+    check(share < 0.1, f"a draw puts the changed rows only: {100 * share:.1f} % of the "
+                       "picture a draw (the band is 7.5 %)")
     check(shows_its_indices(browser), "the picture shows the program's indices, every row")
     browser.wait_for("scroller.frame() > 320", 30)  # the first title stamped at 313
     check(shows_its_indices(browser), "and still does once a title is stamped")
@@ -478,7 +488,7 @@ STRICT_POLICIES = [
 ]
 
 WORDS = """(() => { const p = document.querySelector("p");
-  return !p.hidden && document.querySelector("canvas").hidden && p.textContent; })()"""
+  return !p.hidden && document.getElementById("picture").hidden && p.textContent; })()"""
 
 
 def readme_policy(path):
@@ -535,7 +545,7 @@ def run_policy(args, browser):
 
 # --- layout ----------------------------------------------------------------
 
-CANVAS_BOX = """(() => { const r = document.querySelector("canvas").getBoundingClientRect();
+CANVAS_BOX = """(() => { const r = document.getElementById("picture").getBoundingClientRect();
   return [r.left, r.top, r.width, r.height]; })()"""
 
 # window size -> the picture's left, top, width and height
