@@ -22,6 +22,7 @@ import hashlib
 import html
 import html.parser
 import os
+import re
 import sys
 
 MESSAGE_LENGTH = 1334
@@ -218,6 +219,17 @@ def write_whole(path, text):
     os.replace(partial, path)
 
 
+def compact_scripts(page):
+    """The page with its inline script (the template's <script> without
+    attributes) kept short: no indentation, no lines of comment alone. The
+    script is written so that this changes nothing it does: no string or
+    template spans lines."""
+    def compact(match):
+        lines = (line.strip() for line in match.group(1).split("\n"))
+        return "<script>" + "\n".join(l for l in lines if l and not l.startswith("//")) + "</script>"
+    return re.sub(r"<script>(.*?)</script>", compact, page, flags=re.S)
+
+
 def main():
     if len(sys.argv) in (3, 4) and sys.argv[1] == "--policy":
         line = policy_header(open(sys.argv[2], encoding="utf-8").read())
@@ -237,7 +249,7 @@ def main():
         "@PALETTE@": base64.b64encode(open(palette, "rb").read()).decode(),
         "@MESSAGE@": base64.b64encode(message).decode(),
     }
-    page = open(template, encoding="utf-8").read()
+    page = compact_scripts(open(template, encoding="utf-8").read())
     for placeholder, text in blocks.items():
         page = page.replace(placeholder, text)
     write_whole(out, page)
