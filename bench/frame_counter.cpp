@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/child_process.h"
-#include "tests/x11_probe.h"
+#include "tests/support/child_process.h"
+#include "tests/support/x11_probe.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 if(NOT TARGET dos_SCRLOOP_COM)
   return()
 endif()
-set(invitation_tests ${PROJECT_SOURCE_DIR}/tests)
+set(invitation_tests ${CMAKE_CURRENT_LIST_DIR})
 set(built_web_pages 0)
 if(TARGET web_pages)
   set(built_web_pages 1)
 endif()
 
-add_executable(invitation_make_tests ${invitation_tests}/invitation_make_test.cpp)
+add_executable(invitation_make_tests ${invitation_tests}/make_test.cpp)
 target_compile_definitions(invitation_make_tests PRIVATE
   INVITATION_PATH="$<TARGET_FILE:invitation>"
   INTROSHOT_PATH="$<TARGET_FILE:introshot>"
@@ -17,7 +17,7 @@ target_compile_definitions(invitation_make_tests PRIVATE
   BUILT_WEB_DIR="${CMAKE_BINARY_DIR}/web" BUILT_WEB_PAGES=${built_web_pages}
   INSTALLED_PROGRAMS_DIR="${INVITATION_PROGRAMS_DIR}"
   BUILD_INVITATION="${INVITATION}"
-  PARTY_INVITATION="${invitation_tests}/invitation/party.txt"
+  PARTY_INVITATION="${invitation_tests}/party.txt"
   STOCK_PREVIEW="${PROJECT_SOURCE_DIR}/docs/scroller.png")
 target_link_libraries(invitation_make_tests PRIVATE
   child_process invitation_rules invitation_programs GTest::gtest_main)
@@ -33,8 +33,8 @@ if(TARGET web_pages)
   list(APPEND option_build_files web/scrloop.html web/scronce.html)
 endif()
 add_test(NAME invitation.made_equals_option_build
-  COMMAND bash ${invitation_tests}/invitation/made_equals_option_build.sh
-          $<TARGET_FILE:invitation> ${invitation_tests}/invitation/party.txt
+  COMMAND bash ${invitation_tests}/made_equals_option_build.sh
+          $<TARGET_FILE:invitation> ${invitation_tests}/party.txt
           ${PROJECT_SOURCE_DIR} ${invitation_work}/option-build
           ${option_build_targets} -- ${option_build_files})
 # The second build uses this one's compilers.
@@ -45,20 +45,17 @@ set_tests_properties(invitation.made_equals_option_build PROPERTIES
 # The made SCRLOOP.COM in DOSBox's debugger against introshot --invitation,
 # at the first and the last title stamp.
 add_frame_tests(invitation.debugger SCRLOOP 180
-  CAPTURE ${invitation_tests}/invitation/made_program_frames.sh $<TARGET_FILE:invitation>
-          $<TARGET_FILE:introshot> ${invitation_tests}/invitation/party.txt
-          ${invitation_tests}/dos/debugger_frames.sh
+  CAPTURE ${invitation_tests}/made_program_frames.sh $<TARGET_FILE:invitation>
+          $<TARGET_FILE:introshot> ${invitation_tests}/party.txt
+          ${invitation_tests}/../dos/debugger_frames.sh
   FRAMES 313 953)
 
 # The made pages in headless Chromium against introshot --invitation.
-if(TARGET web_pages)
-  find_program(WEB_BROWSER NAMES chromium-headless-shell chromium)
-  if(WEB_BROWSER)
-    add_test(NAME invitation.web_frames
-      COMMAND bash ${invitation_tests}/invitation/made_pages_in_browser.sh
-              $<TARGET_FILE:invitation> $<TARGET_FILE:introshot>
-              ${invitation_tests}/invitation/party.txt ${invitation_tests}/web/web_page_test.py
-              ${WEB_BROWSER} ${invitation_work}/web-frames)
-    set_tests_properties(invitation.web_frames PROPERTIES TIMEOUT 180 LABELS web)
-  endif()
+if(WEB_TESTS)
+  add_test(NAME invitation.web_frames
+    COMMAND bash ${invitation_tests}/made_pages_in_browser.sh
+            $<TARGET_FILE:invitation> $<TARGET_FILE:introshot>
+            ${invitation_tests}/party.txt ${invitation_tests}/../web/web_page_test.py
+            ${WEB_BROWSER} ${invitation_work}/web-frames)
+  set_tests_properties(invitation.web_frames PROPERTIES TIMEOUT 180 LABELS web)
 endif()

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/services.h"
+
 namespace host {
 namespace {
 
-constexpr int WIDTH = 320, HEIGHT = 200;
+constexpr int WIDTH = platform::SCREEN_WIDTH, HEIGHT = platform::SCREEN_HEIGHT;
 
 // a and b mixed, b by `weight` 256ths, each 8-bit channel on its own: in
 // 16-bit lanes, two pixels of a 64-bit word at once.

@@ -1,0 +1,185 @@
+// `invitation make` as a user runs it: the programs and the preview it
+// writes, and a directory left as it was whenever it fails.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "tests/support/child_process.h"
+#include "organiser/invitation/base64.h"
+#include "organiser/invitation/invitation_file.h"
+#include "organiser/invitation/message_layout.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ProcessResult;
+using test_support::run_process;
+
+const char* const PROGRAMS[] = {"SCRLOOP.COM", "SCRONCE.COM"};
+const char* const PAGES[] = {"scrloop.html", "scronce.html"};
+
+// What make says on a build that has made no web pages.
+std::string pages_note() {
+    return BUILT_WEB_PAGES ? "" : "invitation: this build has no web pages; made the rest\n";
+}
+
+std::string file_text(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::string message_of(const fs::path& invitation_file) {
+    invitation::Invitation parsed = invitation::read_invitation(file_text(invitation_file));
+    std::vector<uint8_t> message = invitation::message_bytes(parsed);
+    return std::string(message.begin(), message.end());
+}
+
+// Every file under a directory with its contents.
+std::map<std::string, std::string> contents(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        std::string name = fs::relative(entry.path(), dir).string();
+        files[name] = entry.is_directory() ? "<directory>" : file_text(entry.path());
+    }
+    return files;
+}
+
+class InvitationMake : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "invitation-make-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void put(const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    ProcessResult make(const std::string& file, const fs::path& out,
+                       const std::string& tool = INVITATION_PATH) {
+        ProcessResult run = run_process({tool, "make", file, out.string()}, dir.string(), 60);
+        EXPECT_FALSE(run.timed_out);
+        return run;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(InvitationMake, ProgramsDifferFromTheBuiltOnesOnlyInTheMessage) {
+    ProcessResult run = make(PARTY_INVITATION, dir / "out/");
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, pages_note());
+    std::string party = message_of(PARTY_INVITATION), built_message = message_of(BUILD_INVITATION);
+    for (const char* name : PROGRAMS) {
+        std::string built = file_text(fs::path(BUILT_DOS_DIR) / name);
+        std::string made = file_text(dir / "out" / name);
+        ASSERT_EQ(made.size(), built.size()) << name;
+        size_t at = built.find(built_message);
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(made.substr(at, party.size()), party) << name;
+        EXPECT_EQ(made.substr(0, at) + made.substr(at + party.size()),
+                  built.substr(0, at) + built.substr(at + party.size()))
+            << name << ": bytes outside the message changed";
+    }
+    EXPECT_NE(run.out.find((dir / "out/preview.png (frame 1100)\n").string()), std::string::npos)
+        << run.out;
+    if (!BUILT_WEB_PAGES) return;
+    std::string party_block = invitation::base64_encoded(party);
+    std::string built_block = invitation::base64_encoded(built_message);
+    for (const char* name : PAGES) {
+        std::string built = file_text(fs::path(BUILT_WEB_DIR) / name);
+        size_t at = built.find(built_block);
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(file_text(dir / "out" / name), built.replace(at, built_block.size(), party_block))
+            << name << ": not the built page with the message block replaced";
+    }
+}
+
+TEST_F(InvitationMake, PreviewIsIntroshotsFrame1100) {
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "out").exit_status, 0);
+    fs::create_directory(dir / "shots");
+    ProcessResult shot = run_process({INTROSHOT_PATH, "--invitation", PARTY_INVITATION, "--out",
+                                      (dir / "shots").string(), "1100"},
+                                     dir.string(), 60);
+    ASSERT_EQ(shot.exit_status, 0) << shot.err;
+    std::string preview = file_text(dir / "out/preview.png");
+    EXPECT_EQ(preview, file_text(dir / "shots/frame-01100.png"));
+    // And not the built message's picture.
+    EXPECT_NE(preview, file_text(STOCK_PREVIEW));
+}
+
+TEST_F(InvitationMake, ReplacesWhatTheDirectoryHeld) {
+    for (const char* name : PROGRAMS) put(dir / "out" / name, "old");
+    put(dir / "out/notes.txt", "kept");
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "out").exit_status, 0);
+    auto files = contents(dir / "out");
+    EXPECT_EQ(files.size(), BUILT_WEB_PAGES ? 6u : 4u);
+    EXPECT_EQ(files["notes.txt"], "kept");
+    for (const char* name : PROGRAMS) EXPECT_EQ(files[name].size(), file_text(fs::path(BUILT_DOS_DIR) / name).size());
+}
+
+TEST_F(InvitationMake, InvalidFileWritesNothing) {
+    put(dir / "bad.txt", "A\nB\nC\nD\n");
+    put(dir / "out/SCRLOOP.COM", "old");
+    auto before = contents(dir);
+    ProcessResult run = make("bad.txt", dir / "out");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "bad.txt:4: line 4 must be empty, between the titles and the running text\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(contents(dir), before);
+    EXPECT_EQ(make("bad.txt", dir / "new").exit_status, 1);
+    EXPECT_FALSE(fs::exists(dir / "new"));
+}
+
+TEST_F(InvitationMake, DirectoryThatCannotBeMadeIsNotMade) {
+    put(dir / "plain-file", "x");
+    ProcessResult run = make(PARTY_INVITATION, dir / "plain-file/out");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, pages_note() + "invitation: cannot create directory '" + (dir / "plain-file/out").string() +
+                           "': Not a directory; nothing written\n");
+    EXPECT_EQ(file_text(dir / "plain-file"), "x");
+}
+
+// A directory where a program should go cannot be replaced; the programs
+// made before it is met must not land either.
+TEST_F(InvitationMake, DirectoryLeftAsItWasWhenOneFileCannotBeWritten) {
+    put(dir / "out/SCRLOOP.COM", "old");
+    put(dir / "out/SCRONCE.COM/inside", "in the way");
+    auto before = contents(dir);
+    ProcessResult run = make(PARTY_INVITATION, dir / "out");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, pages_note() + "invitation: cannot replace '" + (dir / "out/SCRONCE.COM").string() +
+                           "': Is a directory; nothing written\n");
+    EXPECT_EQ(contents(dir), before);
+}
+
+// An installed tree keeps the built programs in share/, beside bin/.
+TEST_F(InvitationMake, WorksFromAnInstalledTree) {
+    fs::create_directories(dir / "root/bin");
+    fs::copy_file(INVITATION_PATH, dir / "root/bin/invitation");
+    std::string tool = (dir / "root/bin/invitation").string();
+    ProcessResult missing = make(PARTY_INVITATION, dir / "out", tool);
+    EXPECT_EQ(missing.exit_status, 1);
+    std::string bin = (dir / "root/bin").string();
+    EXPECT_EQ(missing.err, "invitation: no built SCRLOOP.COM in " + bin + "/" INSTALLED_PROGRAMS_DIR
+                               ", " + bin + "/../dos, " + bin + "/../web\n");
+    EXPECT_FALSE(fs::exists(dir / "out"));
+
+    fs::path share = dir / "root/bin" / INSTALLED_PROGRAMS_DIR;
+    fs::create_directories(share);
+    for (const char* name : PROGRAMS) fs::copy_file(fs::path(BUILT_DOS_DIR) / name, share / name);
+    if (BUILT_WEB_PAGES) {
+        for (const char* name : PAGES) fs::copy_file(fs::path(BUILT_WEB_DIR) / name, share / name);
+    }
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "installed", tool).exit_status, 0);
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "built").exit_status, 0);
+    EXPECT_EQ(contents(dir / "installed"), contents(dir / "built"));
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "tests/support/converter_binary.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+void Byteloom::SetUp() {
+    std::string pattern = (fs::temp_directory_path() / "byteloom-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+}
+
+void Byteloom::TearDown() {
+    std::error_code ignored;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir, ignored);
+}
+
+void Byteloom::put(const std::string& name, const Bytes& bytes) {
+    std::ofstream file(dir / name, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Byteloom::read(const std::string& name) const {
+    std::ifstream file(dir / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+bool Byteloom::exists(const std::string& name) const {
+    return fs::exists(fs::symlink_status(dir / name));
+}
+
+size_t Byteloom::entries() const {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {}));
+}
+
+test_support::ProcessResult Byteloom::byteloom(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {BYTELOOM_PATH};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    test_support::ProcessResult result = test_support::run_process(command, dir.string(), 10);
+    EXPECT_FALSE(result.timed_out);
+    return result;
+}
+
+test_support::ProcessResult Byteloom::shell(const std::string& script, int timeout_seconds) {
+    test_support::ProcessResult result = test_support::run_process(
+        {"/bin/bash", "-c", script, BYTELOOM_PATH}, dir.string(), timeout_seconds);
+    EXPECT_FALSE(result.timed_out) << script;
+    return result;
+}
+
+std::string whole_run_console(const std::string& name, uint64_t size) {
+    return BANNER_TEXT + size_report(name, size) + COMPLETE_TEXT;
+}
