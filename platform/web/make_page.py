@@ -201,14 +201,15 @@ def source_hashes(texts):
 
 def policy_header(page):
     """The Content-Security-Policy line a site needs for `page` (its text):
-    nothing but its own script and style, WebAssembly compiled from it, and
-    the empty data: icon."""
+    nothing but its own script and style, WebAssembly compiled from it, the
+    worker its script makes to draw (from a blob: of its own code), and the
+    empty data: icon."""
     code = InlineCode()
     code.feed(page)
     code.close()
     return ("Content-Security-Policy: default-src 'none'; "
             f"script-src {source_hashes(code.scripts)} 'wasm-unsafe-eval'; "
-            f"style-src {source_hashes(code.styles)}; img-src data:")
+            f"style-src {source_hashes(code.styles)}; worker-src blob:; img-src data:")
 
 
 def write_whole(path, text):

@@ -409,31 +409,35 @@ def run_input(args, browser):
 # --- draws -----------------------------------------------------------------
 
 # Counts the page's draws (animation frames in which it puts colours into
-# a canvas) and the pixels they put, from before the page's own script
-# runs; an animation frame callback of its own, registered first, tells
-# one frame from the next.
+# a canvas, or sends rows to the worker that draws) and the share of the
+# picture they draw, from before the page's own script runs; an animation
+# frame callback of its own, registered first, tells one frame from the next.
 COUNT_DRAWS = """(() => {
-  window.draws = window.pixelsPut = 0;
+  window.draws = window.drawn = 0;
   let frame = 0, drawnIn = -1;
   const count = () => { ++frame; requestAnimationFrame(count); };
   requestAnimationFrame(count);
+  const note = share => {
+    if (drawnIn !== frame) { ++draws; drawnIn = frame; }
+    drawn += share;
+  };
   for (const kind of [CanvasRenderingContext2D, OffscreenCanvasRenderingContext2D]) {
     const put = kind.prototype.putImageData;
     kind.prototype.putImageData = function (image, ...rest) {
-      if (drawnIn !== frame) { ++draws; drawnIn = frame; }
-      pixelsPut += rest.length === 6 ? rest[4] * rest[5] : image.width * image.height;
+      note(rest.length === 6 ? rest[4] * rest[5] / (this.canvas.width * this.canvas.height) : 1);
       return put.call(this, image, ...rest);
     };
   }
+  const post = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function (message, ...rest) {
+    if (message[0] === "draw") note(message[2].length / 64000);
+    return post.call(this, message, ...rest);
+  };
 })()"""
-
-# Of all the pixels of the page's canvases.
-CANVAS_PIXELS = """[...document.querySelectorAll("canvas")].reduce(
-  (sum, c) => sum + c.width * c.height, 0)"""
 
 # Animation frames, frame steps, draws and rows put over two seconds.
 COUNT_TWO_SECONDS = """new Promise(done => {
-  const at = () => [scroller.frame(), window.draws, window.pixelsPut];
+  const at = () => [scroller.frame(), window.draws, window.drawn];
   const [steps0, draws0, rows0] = at(), end = performance.now() + 2000;
   let frames = 0;
   const next = t => {
@@ -446,24 +450,30 @@ COUNT_TWO_SECONDS = """new Promise(done => {
 })"""
 
 # What the picture shows and the indices it should show, at one moment.
-PICTURE_AND_INDICES = """(() => {
+PICTURE_AND_INDICES = """(async () => {
   const text = a => { let s = ""; for (let i = 0; i < a.length; i += 8192)
     s += String.fromCharCode(...a.subarray(i, i + 8192)); return btoa(s); };
-  return [text(scroller.picture()), text(scroller.indices()),
-          document.getElementById("palette").textContent];
+  const indices = scroller.indices(), picture = await scroller.picture();
+  return [text(picture), text(indices), document.getElementById("palette").textContent];
 })()"""
 
 
 def shows_its_indices(browser):
     picture, indices, palette = (base64.b64decode(t) for t in
-                                 browser.evaluate(PICTURE_AND_INDICES))
+                                 browser.evaluate(PICTURE_AND_INDICES, await_promise=True))
     colours = [palette[3 * i:3 * i + 3] for i in range(256)]
     rgba = b"".join(colours[i] + b"\xff" for i in indices)
     return picture == rgba
 
 
+# The page then draws on its main thread, as where no worker may draw.
+NO_DRAWING_WORKER = "delete HTMLCanvasElement.prototype.transferControlToOffscreen"
+
+
 def run_draws(args, browser):
-    browser.before_scripts(COUNT_DRAWS)
+    # On the main thread animation frames run uncapped; with the drawing in
+    # a worker they do not, so the count is made there.
+    script = browser.before_scripts(COUNT_DRAWS + ";\n" + NO_DRAWING_WORKER)
     browser.open(page_url(args, "scrloop"))
     browser.wait_for("scroller.frame() > 10")
     count = browser.evaluate(COUNT_TWO_SECONDS, await_promise=True)
@@ -471,10 +481,23 @@ def run_draws(args, browser):
           f"animation frames run uncapped: {count['frames']} for {count['steps']} frame steps")
     check(0 < count["draws"] <= count["steps"],
           f"{count['draws']} draws for {count['steps']} frame steps")
-    share = count["rows"] / max(1, count["draws"]) / browser.evaluate(CANVAS_PIXELS)
+    share = count["rows"] / max(1, count["draws"])
     check(share < 0.1, f"a draw puts the changed rows only: {100 * share:.1f} % of the "
                        "picture a draw (the band is 7.5 %)")
-    check(shows_its_indices(browser), "the picture shows the program's indices, every row")
+    check(shows_its_indices(browser), "drawn on the main thread, the picture shows the "
+                                      "program's indices, every row")
+    browser.page_call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+
+    browser.before_scripts(COUNT_DRAWS)
+    browser.open(page_url(args, "scrloop"))
+    browser.wait_for("scroller.frame() > 10")
+    count = browser.evaluate(COUNT_TWO_SECONDS, await_promise=True)
+    share = count["rows"] / max(1, count["draws"])
+    check(0 < count["draws"] <= count["steps"] and share < 0.1,
+          f"in the drawing worker too: {count['draws']} draws for {count['steps']} frame "
+          f"steps, {100 * share:.1f} % of the picture a draw")
+    check(shows_its_indices(browser), "drawn in a worker, the picture shows the program's "
+                                      "indices, every row")
     browser.wait_for("scroller.frame() > 320", 30)  # the first title stamped at 313
     check(shows_its_indices(browser), "and still does once a title is stamped")
 
