@@ -2,7 +2,8 @@
 """The share of the browser's main thread the running page takes, against
 its goal: scrloop.html in a 1920 x 1080 headless Chromium window, the
 renderer's task time (Performance.getMetrics TaskDuration) over 5 s of the
-running picture, per second of real time.
+running picture, per second of real time; the median of three such runs,
+taken in turn with the other page's when there is one.
 
     bench/web_main_thread.py [BUILD_DIR] [--against PAGES_DIR]
 
@@ -22,6 +23,7 @@ from browser import Browser  # noqa: E402
 
 GOAL = 0.03
 SECONDS = 5
+RUNS = 3
 SIZE = (1920, 1080)
 
 
@@ -54,12 +56,14 @@ def main():
           f"{os.cpu_count()} cores, load {os.getloadavg()[0]:.2f}")
     shares = []
     with Browser(executable, *SIZE) as browser:
-        for name, page in pages:
-            share = main_thread_share(browser, page)
-            shares.append(share)
-            print(f"{name:11s} {100 * share:5.2f} % of the main thread   goal <= {100 * GOAL:.0f} %"
-                  f"   {share / GOAL:.2f} of the goal   {'met' if share <= GOAL else 'NOT MET'}"
-                  f"   ({page})")
+        runs = [[main_thread_share(browser, page) for _, page in pages] for _ in range(RUNS)]
+    for i, (name, page) in enumerate(pages):
+        share = sorted(run[i] for run in runs)[RUNS // 2]
+        shares.append(share)
+        every = ", ".join(f"{100 * run[i]:.2f}" for run in runs)
+        print(f"{name:11s} {100 * share:5.2f} % of the main thread   goal <= {100 * GOAL:.0f} %"
+              f"   {share / GOAL:.2f} of the goal   {'met' if share <= GOAL else 'NOT MET'}"
+              f"   (runs {every} %; {page})")
     if len(shares) == 2 and shares[0] > 0:
         print(f"the other page takes {shares[1] / shares[0]:.2f} x as much")
 
