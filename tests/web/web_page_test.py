@@ -551,6 +551,19 @@ def run_policy(args, browser):
     for page in ("scrloop", "scronce"):
         made = policy_of(args, os.path.join(args.pages, f"{page}.html"))
         check(made == policy, f"the README's header is make_page.py's for {page}.html")
+    # Without worker-src the browser refuses the drawing worker, and says so.
+    server = serve(args.pages, headers={
+        "Content-Security-Policy": policy.replace(" worker-src blob:;", "")})
+    try:
+        browser.open(f"http://127.0.0.1:{server.server_address[1]}/scrloop.html")
+        runs = browser.becomes("window.scroller && scroller.frame() > 10 && "
+                               "!document.getElementById('picture').hidden", 5)
+        check(runs and shows_its_indices(browser),
+              "where no worker may run, it draws on the main thread")
+    finally:
+        server.shutdown()
+    browser.errors.clear()
+
     server = serve(args.pages, headers={"Content-Security-Policy": policy})
     try:
         origin = f"http://127.0.0.1:{server.server_address[1]}"
