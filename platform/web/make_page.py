@@ -220,15 +220,17 @@ def write_whole(path, text):
     os.replace(partial, path)
 
 
-def compact_scripts(page):
-    """The page with its inline script (the template's <script> without
-    attributes) kept short: no indentation, no lines of comment alone. The
-    script is written so that this changes nothing it does: no string or
-    template spans lines."""
-    def compact(match):
-        lines = (line.strip() for line in match.group(1).split("\n"))
+def compact(page):
+    """The page kept short: no HTML comments, and its inline script (the
+    template's <script> without attributes) without indentation, lines of
+    comment alone or comments after code ("  // "). The script is written
+    so that this changes nothing it does: no string, template or regular
+    expression spans lines or holds "  // "."""
+    def compact_script(match):
+        lines = (re.sub(r"  // .*$", "", line).strip() for line in match.group(1).split("\n"))
         return "<script>" + "\n".join(l for l in lines if l and not l.startswith("//")) + "</script>"
-    return re.sub(r"<script>(.*?)</script>", compact, page, flags=re.S)
+    page = re.sub(r"<!--.*?-->\n", "", page, flags=re.S)
+    return re.sub(r"<script>(.*?)</script>", compact_script, page, flags=re.S)
 
 
 def main():
@@ -250,7 +252,7 @@ def main():
         "@PALETTE@": base64.b64encode(open(palette, "rb").read()).decode(),
         "@MESSAGE@": base64.b64encode(message).decode(),
     }
-    page = compact_scripts(open(template, encoding="utf-8").read())
+    page = compact(open(template, encoding="utf-8").read())
     for placeholder, text in blocks.items():
         page = page.replace(placeholder, text)
     write_whole(out, page)
