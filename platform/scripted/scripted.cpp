@@ -13,7 +13,15 @@ namespace {
 struct OpenFile {
     std::shared_ptr<Bytes> data;
     size_t position = 0;
+    bool streamed = false;
 };
+
+// The destination created and not yet closed: terminate() removes it.
+struct UnfinishedFile {
+    std::string name;
+    platform::FileHandle handle;
+};
+std::optional<UnfinishedFile> unfinished;
 
 Machine the_machine;
 const Script* active_script = nullptr;
@@ -62,6 +70,7 @@ void reset() {
     new (&the_machine) Machine();
     model::clear_frame();
     open_files.clear();
+    unfinished.reset();
     next_handle = 5;
 }
 
@@ -130,6 +139,7 @@ Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
     if (data && open && open->data == data) return Creation::HOLDS_SOURCE;
     if (data) data->clear(); else data = std::make_shared<scripted::Bytes>();
     *handle = scripted::open_handle(data);
+    scripted::unfinished = {name, *handle};
     return Creation::CREATED;
 }
 
@@ -137,7 +147,12 @@ bool open_file_for_reading(const char* name, FileHandle* handle) {
     auto it = the_machine.files.find(name);
     if (it == the_machine.files.end()) return false;
     *handle = scripted::open_handle(it->second);
+    scripted::find_open(*handle)->streamed = the_machine.streamed.count(name) != 0;
     return true;
+}
+
+bool length_known_only_at_end(FileHandle handle) {
+    return scripted::find_open(handle)->streamed;
 }
 
 FileSize seek_to_end(FileHandle handle) {
@@ -175,9 +190,12 @@ bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count, uint16_
     return true;
 }
 
-bool close_file(FileHandle handle) {
+// Written in place, as DOS writes: a text cut short by a read is kept.
+bool close_file(FileHandle handle, bool) {
     if (scripted::open_files.erase(handle)) --the_machine.open_handles;
-    return !scripted::active_script->closes_fail;
+    if (scripted::active_script->closes_fail) return false;
+    if (scripted::unfinished && scripted::unfinished->handle == handle) scripted::unfinished.reset();
+    return true;
 }
 
 bool command_line_names(const char** first, const char** second) {
@@ -191,6 +209,8 @@ bool command_line_names(const char** first, const char** second) {
 }
 
 void terminate(uint8_t return_code) {
+    if (scripted::unfinished) the_machine.files.erase(scripted::unfinished->name);
+    scripted::unfinished.reset();
     scripted::end_run(scripted::Outcome::TERMINATED, return_code);
 }
 

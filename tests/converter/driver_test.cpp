@@ -73,6 +73,47 @@ TEST_P(Converter, ConvertsAndReports) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, Converter, testing::ValuesIn(RUN_CASES), CaseName());
 
+// A source whose length shows only at its end is read until a read comes
+// back short; its count follows "...complete.". Only a failed read is a
+// read error.
+struct StreamCase {
+    const char* name;
+    size_t size;
+    scripted::TransferRule read_rule;
+    size_t bytes_read;
+    bool read_fails;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { print_case_name(c.name, os); }
+
+const StreamCase STREAM_CASES[] = {
+    {"1000 bytes", 1000, {}, 1000, false},
+    {"empty", 0, {}, 0, false},
+    {"one whole block, then the end", 256, {}, 256, false},
+    {"a short read is the end", 1000, cut_at(2, 100), 356, false},
+    {"a failed read is a read error", 1000, fail_at(3), 512, true},
+    {"the first read fails", 1000, fail_at(1), 0, true},
+};
+
+class ConverterStream : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(ConverterStream, ReadToItsEndAndCounted) {
+    const StreamCase& c = GetParam();
+    ConverterSetup setup;
+    setup.arguments = NAMES;
+    setup.files["a.bin"] = sample_bytes(c.size);
+    setup.streamed = {"a.bin"};
+    setup.read_rule = c.read_rule;
+    ConverterRun run = run_converter(setup);
+    EXPECT_EQ(run.console, BANNER_TEXT + stream_report("a.bin") +
+                               (c.read_fails ? READ_ERROR_TEXT : "") + COMPLETE_TEXT +
+                               count_report(c.bytes_read));
+    EXPECT_EQ(run.text("b.inc"), model_db_text(first(sample_bytes(c.size), c.bytes_read)));
+    EXPECT_EQ(run.result.return_code, c.read_fails ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConverterStream, testing::ValuesIn(STREAM_CASES), CaseName());
+
 TEST(Converter, BannerIsOneTitleLineWithTheVersion) {
     std::string console = run_converter(converting({})).console;
     ASSERT_EQ(console.compare(0, 2, "\r\n"), 0);
@@ -82,7 +123,8 @@ TEST(Converter, BannerIsOneTitleLineWithTheVersion) {
     EXPECT_EQ(console.compare(0, BANNER_TEXT.size(), BANNER_TEXT), 0);
 }
 
-// What a failure leaves in the destination.
+// What a failure leaves in the destination: a failed write or close takes
+// away the destination the run was writing.
 enum class Dest { ABSENT, UNCHANGED, TEXT };
 constexpr size_t WHOLE_TEXT = SIZE_MAX;
 
@@ -97,6 +139,7 @@ struct FailureCase {
     size_t bytes_read = 0;  // Dest::TEXT: the text of this many source bytes,
     size_t text_kept = WHOLE_TEXT;  // cut to this many bytes
     bool closes_fail = false;
+    size_t writes_made = 0;  // a failed write: nothing is written after it
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { print_case_name(c.name, os); }
@@ -121,21 +164,21 @@ const FailureCase FAILURE_CASES[] = {
     {"tail fails", NAMES, true, false, fail_at(4), {},
      REPORT + READ_ERROR_TEXT + COMPLETE_TEXT, Dest::TEXT, 768},
     {"first write fails", NAMES, true, false, {}, fail_at(1),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 0},
+     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 1},
     {"second write short", NAMES, true, false, {}, cut_at(2, 100),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 356},
+     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 2},
     {"second write empty", NAMES, true, false, {}, cut_at(2, 0),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 256},
+     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 2},
     {"last full write fails", NAMES, true, false, {}, fail_at(14),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 13 * 256},
+     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 14},
     {"closing write fails", NAMES, true, false, {}, fail_at(15),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 14 * 256},
+     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 15},
     {"closing write short", NAMES, true, false, {}, cut_at(15, 20),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 14 * 256 + 20},
+     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 15},
     {"short read then failed write", NAMES, true, false, cut_at(2, 100), fail_at(5),
-     REPORT + READ_ERROR_TEXT + WRITE_ERROR_TEXT, Dest::TEXT, 356, 4 * 256},
+     REPORT + READ_ERROR_TEXT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 5},
     {"closing the destination fails", NAMES, true, false, {}, {}, REPORT + WRITE_ERROR_TEXT,
-     Dest::TEXT, 1000, WHOLE_TEXT, true},
+     Dest::ABSENT, 0, WHOLE_TEXT, true, 15},
 };
 
 class ConverterFailure : public testing::TestWithParam<FailureCase> {};
@@ -158,6 +201,9 @@ TEST_P(ConverterFailure, ReportsAndReturnsOne) {
     EXPECT_EQ(run.result.return_code, 1);
     if (c.source_present) {
         EXPECT_EQ(run.files.at("a.bin"), SOURCE) << "source untouched";
+    }
+    if (c.writes_made != 0) {
+        EXPECT_EQ(run.write_sizes.size(), c.writes_made);
     }
     switch (c.dest) {
         case Dest::ABSENT:
