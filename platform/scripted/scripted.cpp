@@ -209,7 +209,11 @@ bool command_line_names(const char** first, const char** second) {
 }
 
 void terminate(uint8_t return_code) {
-    if (scripted::unfinished) the_machine.files.erase(scripted::unfinished->name);
+    if (scripted::unfinished) {
+        auto it = the_machine.files.find(scripted::unfinished->name);
+        the_machine.removed[it->first] = *it->second;
+        the_machine.files.erase(it);
+    }
     scripted::unfinished.reset();
     scripted::end_run(scripted::Outcome::TERMINATED, return_code);
 }

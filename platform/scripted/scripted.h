@@ -54,6 +54,8 @@ struct Machine {
     std::set<std::string> uncreatable;
     // Sources whose length shows only at their end, as pipes on a host.
     std::set<std::string> streamed;
+    // What a destination held when terminate() took it away unfinished.
+    std::map<std::string, Bytes> removed;
     std::string console;
     int reads = 0;
     int writes = 0;

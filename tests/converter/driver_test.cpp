@@ -123,9 +123,10 @@ TEST(Converter, BannerIsOneTitleLineWithTheVersion) {
     EXPECT_EQ(console.compare(0, BANNER_TEXT.size(), BANNER_TEXT), 0);
 }
 
-// What a failure leaves in the destination: a failed write or close takes
-// away the destination the run was writing.
-enum class Dest { ABSENT, UNCHANGED, TEXT };
+// What a failure leaves in the destination. A failed write or close takes
+// away the destination the run was writing (REMOVED: it held the text
+// below, and nothing after the failure).
+enum class Dest { ABSENT, UNCHANGED, TEXT, REMOVED };
 constexpr size_t WHOLE_TEXT = SIZE_MAX;
 
 struct FailureCase {
@@ -139,7 +140,6 @@ struct FailureCase {
     size_t bytes_read = 0;  // Dest::TEXT: the text of this many source bytes,
     size_t text_kept = WHOLE_TEXT;  // cut to this many bytes
     bool closes_fail = false;
-    size_t writes_made = 0;  // a failed write: nothing is written after it
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { print_case_name(c.name, os); }
@@ -164,21 +164,21 @@ const FailureCase FAILURE_CASES[] = {
     {"tail fails", NAMES, true, false, fail_at(4), {},
      REPORT + READ_ERROR_TEXT + COMPLETE_TEXT, Dest::TEXT, 768},
     {"first write fails", NAMES, true, false, {}, fail_at(1),
-     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 1},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 0},
     {"second write short", NAMES, true, false, {}, cut_at(2, 100),
-     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 2},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 356},
     {"second write empty", NAMES, true, false, {}, cut_at(2, 0),
-     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 2},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 256},
     {"last full write fails", NAMES, true, false, {}, fail_at(14),
-     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 14},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 13 * 256},
     {"closing write fails", NAMES, true, false, {}, fail_at(15),
-     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 15},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 14 * 256},
     {"closing write short", NAMES, true, false, {}, cut_at(15, 20),
-     REPORT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 15},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 14 * 256 + 20},
     {"short read then failed write", NAMES, true, false, cut_at(2, 100), fail_at(5),
-     REPORT + READ_ERROR_TEXT + WRITE_ERROR_TEXT, Dest::ABSENT, 0, WHOLE_TEXT, false, 5},
+     REPORT + READ_ERROR_TEXT + WRITE_ERROR_TEXT, Dest::REMOVED, 356, 4 * 256},
     {"closing the destination fails", NAMES, true, false, {}, {}, REPORT + WRITE_ERROR_TEXT,
-     Dest::ABSENT, 0, WHOLE_TEXT, true, 15},
+     Dest::REMOVED, 1000, WHOLE_TEXT, true},
 };
 
 class ConverterFailure : public testing::TestWithParam<FailureCase> {};
@@ -202,9 +202,6 @@ TEST_P(ConverterFailure, ReportsAndReturnsOne) {
     if (c.source_present) {
         EXPECT_EQ(run.files.at("a.bin"), SOURCE) << "source untouched";
     }
-    if (c.writes_made != 0) {
-        EXPECT_EQ(run.write_sizes.size(), c.writes_made);
-    }
     switch (c.dest) {
         case Dest::ABSENT:
             EXPECT_FALSE(run.has("b.inc"));
@@ -212,11 +209,18 @@ TEST_P(ConverterFailure, ReportsAndReturnsOne) {
         case Dest::UNCHANGED:
             EXPECT_EQ(run.text("b.inc"), "old");
             break;
-        case Dest::TEXT: {
+        case Dest::TEXT:
+        case Dest::REMOVED: {
             std::string text = model_db_text(first(SOURCE, c.bytes_read));
             size_t kept = c.text_kept == WHOLE_TEXT ? text.size() : c.text_kept;
             ASSERT_LE(kept, text.size());
-            EXPECT_EQ(run.text("b.inc"), text.substr(0, kept));
+            if (c.dest == Dest::TEXT) {
+                EXPECT_EQ(run.text("b.inc"), text.substr(0, kept));
+            } else {
+                EXPECT_FALSE(run.has("b.inc"));
+                ASSERT_EQ(run.removed.count("b.inc"), 1u);
+                EXPECT_EQ(as_text(run.removed.at("b.inc")), text.substr(0, kept));
+            }
             break;
         }
     }

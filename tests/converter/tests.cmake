@@ -37,14 +37,19 @@ gtest_discover_tests(converter_tail_tests PROPERTIES LABELS converter)
 
 # The host binary on real files, run as a child process.
 add_library(converter_binary STATIC ${CMAKE_CURRENT_LIST_DIR}/../support/converter_binary.cpp)
-target_compile_definitions(converter_binary PUBLIC BYTELOOM_PATH="$<TARGET_FILE:byteloom>")
+# Failures no real file can give, preloaded into bin/byteloom.
+add_library(fault_injection SHARED ${CMAKE_CURRENT_LIST_DIR}/../support/fault_injection.cpp)
+target_link_libraries(fault_injection PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(converter_binary PUBLIC BYTELOOM_PATH="$<TARGET_FILE:byteloom>"
+  FAULT_INJECTION_PATH="$<TARGET_FILE:fault_injection>")
 target_link_libraries(converter_binary PUBLIC converter_model child_process GTest::gtest)
-foreach(kind binary binary_streams binary_contention binary_shell)
+foreach(kind binary binary_streams binary_contention binary_shell binary_replacement
+             binary_system binary_assembler)
   add_executable(converter_${kind}_tests ${CMAKE_CURRENT_LIST_DIR}/${kind}_test.cpp)
   target_link_libraries(converter_${kind}_tests PRIVATE
     converter_binary converter_table_formatter converter_small_out_buffer converter_run
     GTest::gtest_main)
-  add_dependencies(converter_${kind}_tests byteloom)
+  add_dependencies(converter_${kind}_tests byteloom fault_injection)
   gtest_discover_tests(converter_${kind}_tests PROPERTIES TIMEOUT 60 LABELS converter)
 endforeach()
 

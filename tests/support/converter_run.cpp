@@ -47,6 +47,7 @@ ConverterRun collect(const scripted::RunResult& result) {
     run.result = result;
     run.console = m.console;
     for (const auto& [name, data] : m.files) run.files[name] = *data;
+    run.removed = m.removed;
     run.write_sizes = m.write_sizes;
     run.open_handles = m.open_handles;
     return run;

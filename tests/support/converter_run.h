@@ -46,6 +46,7 @@ struct ConverterRun {
     scripted::RunResult result;
     std::string console;
     std::map<std::string, Bytes> files;  // every file after the run
+    std::map<std::string, Bytes> removed;  // unfinished destinations taken away
     std::vector<uint16_t> write_sizes;
     std::vector<uint16_t> read_sizes;    // as asked, capped at what is left
     int open_handles = 0;
