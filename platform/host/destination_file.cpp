@@ -110,7 +110,7 @@ int open_in_place(const char* name) {
 // Empties the file and claims it, with no interrupt between the two. A
 // file already empty is left as it is: emptying it again would have some
 // file systems write the whole text out at the close.
-bool empty_and_claim_in_place(int fd, const char* name) {
+bool empty_and_remove_on_failure(int fd, const char* name) {
     EndingSignalsHeld held;
     struct stat info;
     if (::fstat(fd, &info) != 0 || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) return false;
@@ -127,7 +127,7 @@ Creation in_place(const char* name, int source, FileHandle* handle) {
         ::close(fd);
         return Creation::HOLDS_SOURCE;
     }
-    if (fd < 0 || !empty_and_claim_in_place(fd, name)) {
+    if (fd < 0 || !empty_and_remove_on_failure(fd, name)) {
         say_why(name);
         if (fd >= 0) ::close(fd);
         return Creation::FAILED;
