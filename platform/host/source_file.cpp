@@ -80,6 +80,12 @@ bool length_shows_at_end(int fd, const struct stat& info) {
     return info.st_size == 0 && holds_more_than_it_reports(fd);
 }
 
+// A larger pipe lets the writer run further ahead between reads; refused
+// beyond the user's limit, it stays as it is.
+void widen_pipe(int fd, const struct stat& info) {
+    if (S_ISFIFO(info.st_mode)) ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+}
+
 bool take_source(int fd, const char* name, FileHandle* handle) {
     struct stat info;
     if (::fstat(fd, &info) != 0) {
@@ -89,6 +95,7 @@ bool take_source(int fd, const char* name, FileHandle* handle) {
     }
     if (!host::remember_name(fd, name)) return false;
     if (length_shows_at_end(fd, info)) streamed_fd = fd;
+    widen_pipe(fd, info);
     *handle = static_cast<FileHandle>(fd);
     return true;
 }
@@ -102,6 +109,7 @@ bool open_standard_input(FileHandle* handle) {
     }
     if (!host::remember_name(STDIN_FILENO, STANDARD_INPUT)) return false;
     streamed_fd = STDIN_FILENO;
+    widen_pipe(STDIN_FILENO, info);
     *handle = STDIN_FILENO;
     return true;
 }

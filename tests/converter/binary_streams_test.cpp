@@ -59,6 +59,18 @@ wait $run; echo $? > status)");
     EXPECT_EQ(read("status"), "0\n");
 }
 
+// A reader slower than the program keeps the writing thread waiting on a
+// full pipe while the program makes the blocks after: none of them may be
+// filled while it is still being written.
+TEST_F(Byteloom, SlowReaderGetsTheWholeText) {
+    const Bytes source = sample_bytes(4 << 20, 5);
+    put("a.bin", source);
+    shell(R"("$0" a.bin - 2> /dev/null | { sleep 0.3; cat; } > out.txt
+echo ${PIPESTATUS[0]} > status)");
+    EXPECT_EQ(read("status"), "0\n");
+    EXPECT_TRUE(read("out.txt") == model_db_text(source)) << "text differs from the model";
+}
+
 // Standard output is a pipe whose reader has gone before the run starts.
 struct ClosedPipeRun {
     int wait_status = -1;
