@@ -34,6 +34,7 @@ done
 # tests see. The 1 GiB stream is left out: it measures memory, which the
 # sanitizer's shadow multiplies.
 cmake -S . -B build-thread-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHREAD_SANITIZE=ON \
+  -DWARNINGS_AS_ERRORS=ON \
   -DDOS_PROGRAMS=OFF
 threaded_tests=(converter_binary_tests converter_binary_streams_tests
   converter_binary_contention_tests converter_binary_shell_tests

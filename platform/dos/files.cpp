@@ -16,12 +16,13 @@ const char* destination_name;
 
 // IOCTL Get Device Information (INT 21h, AX = 4400h): DX bit 7 is set for
 // a device. A device holds no file's bytes, and reading CON would wait for
-// the keyboard. A handle DOS cannot tell about counts as a device: it is
-// not read.
-bool is_device(FileHandle handle) {
-    uint16_t ax = 0x4400, dx = 0x80;
-    asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : "b"(handle) : "cc");
-    return dx & 0x80;
+// the keyboard. False when DOS cannot tell.
+bool device_information(FileHandle handle, bool* device) {
+    uint16_t ax = 0x4400, dx;
+    bool failed;
+    asm volatile("int $0x21" : "+a"(ax), "=d"(dx), "=@ccc"(failed) : "b"(handle));
+    *device = dx & 0x80;
+    return !failed;
 }
 
 bool close_handle(FileHandle handle) {
@@ -47,16 +48,16 @@ bool rewind(FileHandle handle) {
 }  // namespace
 
 // An existing destination file is read through before Create empties it;
-// the source is left at its start. Where DOS refuses a seek on the way,
-// nothing can be told and nothing is touched.
+// the source is left at its start. Where DOS refuses a seek or cannot tell
+// what the file is, nothing is touched.
 Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
     FileHandle existing;
     if (open_file_for_reading(name, &existing)) {
         Creation found = Creation::FAILED;
-        if (rewind(source))
-            found = !is_device(existing) && dos::same_bytes(source, existing)
-                        ? Creation::HOLDS_SOURCE
-                        : Creation::CREATED;
+        bool device;
+        if (rewind(source) && device_information(existing, &device))
+            found = !device && dos::same_bytes(source, existing) ? Creation::HOLDS_SOURCE
+                                                                 : Creation::CREATED;
         close_handle(existing);
         if (!rewind(source)) found = Creation::FAILED;
         if (found != Creation::CREATED) return found;
