@@ -136,6 +136,26 @@ TEST_F(Byteloom, WrittenInPlaceWhereTheDirectoryTakesNoNewFile) {
     EXPECT_TRUE(leftovers("sub").empty());
 }
 
+// In place, a run waits for another that holds the file. If that one was
+// interrupted and its file removed meanwhile, the name now holds another
+// file: that one gets the text, not the file no name holds.
+TEST_F(Byteloom, WaitedInPlaceAndWritesTheFileTheNameHolds) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run byteloom as a user its directory refuses";
+    put("a.bin", SOURCE);
+    fs::create_directory(dir / "sub");
+    fs::permissions(dir, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(dir / "a.bin", fs::perms::others_read, fs::perm_options::add);
+    ProcessResult run = shell(R"(echo old > sub/b.inc; chmod 666 sub/b.inc; chmod 755 sub
+exec 9< sub/b.inc; flock 9
+setpriv --reuid=65534 --regid=65534 --clear-groups "$0" a.bin sub/b.inc > /dev/null 9<&- & run=$!
+for i in $(seq 200); do grep -q -- '->' /proc/locks && break; sleep 0.05; done
+rm sub/b.inc; echo new > sub/b.inc; chmod 666 sub/b.inc
+exec 9<&-
+wait $run)", 20);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(read("sub/b.inc"), TEXT);
+}
+
 // flock(1) holds the destination while byteloom writes it: with no lock
 // of its own to wait for, the run finishes.
 TEST_F(Byteloom, FinishesUnderAFlockWrapper) {
