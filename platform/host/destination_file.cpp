@@ -20,6 +20,7 @@
 #include "platform/host/console.h"
 #include "platform/host/ending_signals.h"
 #include "platform/host/failure_reasons.h"
+#include "platform/host/in_place_file.h"
 #include "platform/host/open_names.h"
 #include "platform/host/replacement_file.h"
 #include "platform/host/same_file.h"
@@ -38,22 +39,6 @@ constexpr char STANDARD_OUTPUT[] = "standard output";
 constexpr char INTERRUPTED[] = "\r\nInterrupted\r\n";
 
 bool broken_pipe_ends_quietly = true;
-
-// A file written in place is this run's from the moment it is emptied:
-// a failure or an interrupt removes it, while its name still holds it.
-// Read by the signal handler: changed only while the ending signals are held.
-volatile sig_atomic_t in_place_claimed = 0;
-char in_place_path[PATH_MAX];
-dev_t in_place_device;
-ino_t in_place_inode;
-
-void remove_in_place_file() {
-    struct stat now;
-    if (in_place_claimed && ::lstat(in_place_path, &now) == 0 &&
-        now.st_dev == in_place_device && now.st_ino == in_place_inode)
-        ::unlink(in_place_path);
-    in_place_claimed = 0;
-}
 
 // Only async-signal-safe calls.
 void on_interrupt() {
@@ -85,56 +70,6 @@ bool write_failed(int fd) {
     say_why(name_of(fd));
     discard_destination();
     return false;
-}
-
-// Another run writing the same file in place holds it until it has closed
-// it; this one waits its turn. A file that lost its name meanwhile (the
-// other run was interrupted) is left for the one the name now holds.
-int open_in_place(const char* name) {
-    for (;;) {
-        int fd = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) return -1;
-        int held;
-        do held = ::flock(fd, LOCK_EX);
-        while (held != 0 && errno == EINTR);
-        struct stat opened, named;
-        if (held == 0 && ::fstat(fd, &opened) == 0 && ::stat(name, &named) == 0 &&
-            same_identity(opened, named))
-            return fd;
-        int error = errno;
-        ::close(fd);
-        if (held != 0) return errno = error, -1;
-    }
-}
-
-// Empties the file and claims it, with no interrupt between the two. A
-// file already empty is left as it is: emptying it again would have some
-// file systems write the whole text out at the close.
-bool empty_and_remove_on_failure(int fd, const char* name) {
-    EndingSignalsHeld held;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) return false;
-    if (::realpath(name, in_place_path) == nullptr) return true;  // nothing to take away by
-    in_place_device = info.st_dev;
-    in_place_inode = info.st_ino;
-    in_place_claimed = 1;
-    return true;
-}
-
-Creation in_place(const char* name, int source, FileHandle* handle) {
-    int fd = open_in_place(name);
-    if (fd >= 0 && holds_source(fd, source)) {
-        ::close(fd);
-        return Creation::HOLDS_SOURCE;
-    }
-    if (fd < 0 || !empty_and_remove_on_failure(fd, name)) {
-        say_why(name);
-        if (fd >= 0) ::close(fd);
-        return Creation::FAILED;
-    }
-    if (!remember_name(fd, name)) return Creation::FAILED;
-    *handle = static_cast<FileHandle>(fd);
-    return Creation::CREATED;
 }
 
 // Standard output is the shell's: written where it stands, never emptied
@@ -193,7 +128,7 @@ Creation replace_regular(const char* name, const std::string& target, const stru
     if (existing != nullptr && target_is_source(target, source)) return Creation::HOLDS_SOURCE;
     int fd = begin_replacement(target, existing);
     if (fd < 0 && existing != nullptr && directory_refused(errno))
-        return in_place(name, source, handle);
+        return write_in_place(name, source, handle);
     if (fd < 0) {
         say_why(name);
         return Creation::FAILED;
@@ -242,7 +177,7 @@ Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
     std::string target = host::file_behind_links(name);
     struct stat behind;
     if (exists && !(::stat(target.c_str(), &behind) == 0 && host::same_identity(behind, existing)))
-        return host::in_place(name, source, handle);
+        return host::write_in_place(name, source, handle);
     return host::replace_regular(name, target, exists ? &existing : nullptr, source, handle);
 }
 
@@ -267,7 +202,7 @@ bool close_file(FileHandle handle, bool text_whole) {
     else
         host::discard_replacement();  // in place, the text of what was read stays
     if (!kept) host::say_why(host::name_of(handle));
-    host::in_place_claimed = 0;
+    host::release_in_place_file();
     host::forget_name(handle);
     return kept;
 }
