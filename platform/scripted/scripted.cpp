@@ -170,7 +170,7 @@ bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count, uint16_t* don
     scripted::Transfer t = scripted::apply_rule(scripted::active_script->read_rule,
                                                 ++the_machine.reads, available);
     if (t.fails) return false;
-    std::memcpy(buffer, open->data->data() + open->position, t.count);
+    if (t.count != 0) std::memcpy(buffer, open->data->data() + open->position, t.count);
     open->position += t.count;
     *done = t.count;
     return true;

@@ -147,8 +147,9 @@ TEST_F(Byteloom, WaitedInPlaceAndWritesTheFileTheNameHolds) {
     fs::permissions(dir / "a.bin", fs::perms::others_read, fs::perm_options::add);
     ProcessResult run = shell(R"(echo old > sub/b.inc; chmod 666 sub/b.inc; chmod 755 sub
 exec 9< sub/b.inc; flock 9
-setpriv --reuid=65534 --regid=65534 --clear-groups "$0" a.bin sub/b.inc > /dev/null 9<&- & run=$!
-for i in $(seq 200); do grep -q -- '->' /proc/locks && break; sleep 0.05; done
+timeout 15 setpriv --reuid=65534 --regid=65534 --clear-groups "$0" a.bin sub/b.inc > /dev/null 9<&- & run=$!
+inode=$(stat -c %i sub/b.inc)
+for i in $(seq 200); do grep -q -- "-> FLOCK .*:$inode " /proc/locks && break; sleep 0.05; done
 rm sub/b.inc; echo new > sub/b.inc; chmod 666 sub/b.inc
 exec 9<&-
 wait $run)", 20);
