@@ -71,6 +71,9 @@ void seek_to_start(FileHandle handle);
 // for reads; fewer for writes is the caller's failure to judge).
 bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count,
                uint16_t* done);
+// A write to the destination create_file made that fails or comes short,
+// and a close of it that fails, take that destination away: a run that
+// fails in the middle of its text leaves no cut text behind.
 bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count,
                 uint16_t* done);
 // False when the file's data may not all have reached it. `text_whole` is
@@ -89,9 +92,6 @@ bool command_line_names(const char** first, const char** second);
 
 // --- Process ---------------------------------------------------------------
 
-// A destination that create_file made and close_file has not closed is
-// removed first: a run that ends before its text is whole leaves no cut
-// text behind.
 [[noreturn]] void terminate(uint8_t return_code);
 
 // The program's own entry, called by the backend's start-up code once the

@@ -16,12 +16,13 @@ struct OpenFile {
     bool streamed = false;
 };
 
-// The destination created and not yet closed: terminate() removes it.
-struct UnfinishedFile {
+// The destination create_file made, as DOS keeps its name: a failed or
+// short write, or a failed close, takes it away.
+struct Destination {
     std::string name;
     platform::FileHandle handle;
 };
-std::optional<UnfinishedFile> unfinished;
+std::optional<Destination> destination;
 
 Machine the_machine;
 const Script* active_script = nullptr;
@@ -29,6 +30,13 @@ std::jmp_buf run_exit;
 RunResult run_result;
 std::map<platform::FileHandle, OpenFile> open_files;
 platform::FileHandle next_handle = 5;  // DOS hands out 5 first
+
+void remove_destination() {
+    auto it = the_machine.files.find(destination->name);
+    if (it == the_machine.files.end()) return;
+    the_machine.removed[it->first] = *it->second;
+    the_machine.files.erase(it);
+}
 
 [[noreturn]] void end_run(Outcome outcome, uint8_t code) {
     run_result = {outcome, code, the_machine.display.clock.frame()};
@@ -70,7 +78,7 @@ void reset() {
     new (&the_machine) Machine();
     model::clear_frame();
     open_files.clear();
-    unfinished.reset();
+    destination.reset();
     next_handle = 5;
 }
 
@@ -139,7 +147,7 @@ Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
     if (data && open && open->data == data) return Creation::HOLDS_SOURCE;
     if (data) data->clear(); else data = std::make_shared<scripted::Bytes>();
     *handle = scripted::open_handle(data);
-    scripted::unfinished = {name, *handle};
+    scripted::destination = {name, *handle};
     return Creation::CREATED;
 }
 
@@ -181,21 +189,24 @@ bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count, uint16_
     the_machine.write_sizes.push_back(count);
     scripted::Transfer t = scripted::apply_rule(scripted::active_script->write_rule,
                                                 ++the_machine.writes, count);
-    if (t.fails) return false;
-    scripted::Bytes& data = *open->data;
-    if (data.size() < open->position + t.count) data.resize(open->position + t.count);
-    std::memcpy(data.data() + open->position, bytes, t.count);
-    open->position += t.count;
-    *done = t.count;
-    return true;
+    if (!t.fails) {
+        scripted::Bytes& data = *open->data;
+        if (data.size() < open->position + t.count) data.resize(open->position + t.count);
+        if (t.count != 0) std::memcpy(data.data() + open->position, bytes, t.count);
+        open->position += t.count;
+        *done = t.count;
+    }
+    if ((t.fails || t.count != count) && scripted::destination) scripted::remove_destination();
+    return !t.fails;
 }
 
 // Written in place, as DOS writes: a text cut short by a read is kept.
 bool close_file(FileHandle handle, bool) {
     if (scripted::open_files.erase(handle)) --the_machine.open_handles;
-    if (scripted::active_script->closes_fail) return false;
-    if (scripted::unfinished && scripted::unfinished->handle == handle) scripted::unfinished.reset();
-    return true;
+    if (!scripted::active_script->closes_fail) return true;
+    if (scripted::destination && scripted::destination->handle == handle)
+        scripted::remove_destination();
+    return false;
 }
 
 bool command_line_names(const char** first, const char** second) {
@@ -209,12 +220,6 @@ bool command_line_names(const char** first, const char** second) {
 }
 
 void terminate(uint8_t return_code) {
-    if (scripted::unfinished) {
-        auto it = the_machine.files.find(scripted::unfinished->name);
-        the_machine.removed[it->first] = *it->second;
-        the_machine.files.erase(it);
-    }
-    scripted::unfinished.reset();
     scripted::end_run(scripted::Outcome::TERMINATED, return_code);
 }
 

@@ -54,7 +54,7 @@ struct Machine {
     std::set<std::string> uncreatable;
     // Sources whose length shows only at their end, as pipes on a host.
     std::set<std::string> streamed;
-    // What a destination held when terminate() took it away unfinished.
+    // What a destination held when a failed write or close took it away.
     std::map<std::string, Bytes> removed;
     std::string console;
     int reads = 0;
