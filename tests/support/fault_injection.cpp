@@ -16,9 +16,9 @@ namespace {
 std::atomic<int> reads_seen{0};
 
 bool read_fails(int fd) {
-    const char* spec = std::getenv("FAULT_READ");
+    const char* setting = std::getenv("FAULT_READ");
     int failing_fd, failing_read;
-    if (spec == nullptr || std::sscanf(spec, "%d:%d", &failing_fd, &failing_read) != 2) return false;
+    if (setting == nullptr || std::sscanf(setting, "%d:%d", &failing_fd, &failing_read) != 2) return false;
     return fd == failing_fd && ++reads_seen == failing_read;
 }
 
