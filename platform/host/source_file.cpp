@@ -146,14 +146,16 @@ int open_stream(const char* name, const struct stat& info) {
 
 // The kind is checked before the open, which could wait for ever on a
 // named pipe, and again on the open file; the open itself does not wait.
+// -1 with errno, or NOT_REGULAR_NOW for a name swapped meanwhile.
+constexpr int NOT_REGULAR_NOW = -2;
+
 int open_regular(const char* name) {
     int fd = ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        errno = 0;
-        return -1;
+        return NOT_REGULAR_NOW;
     }
     ::fcntl(fd, F_SETFL, 0);
     return fd;
@@ -177,8 +179,7 @@ bool open_file_for_reading(const char* name, FileHandle* handle) {
     }
     int fd = stream ? open_stream(name, info) : open_regular(name);
     if (fd < 0) {
-        if (errno == 0) host::say_why(name, NOT_REGULAR);
-        else host::say_why(name);
+        host::say_why(name, fd == NOT_REGULAR_NOW ? NOT_REGULAR : nullptr);
         return false;
     }
     return take_source(fd, name, handle);
