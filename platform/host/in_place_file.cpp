@@ -22,17 +22,21 @@ namespace {
 // a failure or an interrupt removes it, while its name still holds it.
 // Read by the signal handler: changed only while the ending signals are held.
 volatile sig_atomic_t in_place_claimed = 0;
+int in_place_fd = -1;
 char in_place_path[PATH_MAX];
 dev_t in_place_device;
 ino_t in_place_inode;
 
 }  // namespace
 
+// A directory that takes no new file may refuse the removal too: the file
+// is then emptied, so that no cut text stays in it.
 void remove_in_place_file() {
     struct stat now;
     if (in_place_claimed && ::lstat(in_place_path, &now) == 0 &&
-        now.st_dev == in_place_device && now.st_ino == in_place_inode)
-        ::unlink(in_place_path);
+        now.st_dev == in_place_device && now.st_ino == in_place_inode &&
+        ::unlink(in_place_path) != 0)
+        ::ftruncate(in_place_fd, 0);
     in_place_claimed = 0;
 }
 
@@ -68,6 +72,7 @@ bool empty_and_remove_on_failure(int fd, const char* name) {
     struct stat info;
     if (::fstat(fd, &info) != 0 || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) return false;
     if (::realpath(name, in_place_path) == nullptr) return true;  // nothing to take away by
+    in_place_fd = fd;
     in_place_device = info.st_dev;
     in_place_inode = info.st_ino;
     in_place_claimed = 1;

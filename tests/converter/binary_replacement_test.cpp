@@ -157,6 +157,26 @@ wait $run)", 20);
     EXPECT_EQ(read("sub/b.inc"), TEXT);
 }
 
+// Interrupted while writing in place: the cut text cannot stay, and there
+// is no old text to go back to. The directory refuses the removal too, so
+// the file is emptied.
+TEST_F(Byteloom, InterruptedInPlaceLeavesNoCutText) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run byteloom as a user its directory refuses";
+    fs::create_directory(dir / "sub");
+    fs::permissions(dir, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    // The input is held open, as run_held_open() holds it, for a run as nobody.
+    shell(R"(set -m
+: > sub/b.inc; chmod 666 sub/b.inc; chmod 755 sub; mkfifo in
+timeout 15 setpriv --reuid=65534 --regid=65534 --clear-groups "$0" - sub/b.inc < in > /dev/null & run=$!
+exec 3> in
+head -c 1048576 /dev/zero >&3
+for i in $(seq 400); do [ -s sub/b.inc ] && break; sleep 0.05; done
+)"
+          "kill -INT $run; wait $run; echo $? > status");
+    EXPECT_EQ(read("status"), "130\n");
+    EXPECT_EQ(read("sub/b.inc"), "");
+}
+
 // flock(1) holds the destination while byteloom writes it: with no lock
 // of its own to wait for, the run finishes.
 TEST_F(Byteloom, FinishesUnderAFlockWrapper) {
