@@ -38,6 +38,16 @@ void carry_over(int fd, const struct stat* existing) {
     ::fchmod(fd, existing->st_mode & (owner_kept ? 07777 : 0777));
 }
 
+// In a sticky directory (/tmp) only the owner of a file, or of the
+// directory, may rename another file over it.
+bool rename_refused(const std::string& target, const struct stat* existing) {
+    uid_t user = ::geteuid();
+    if (existing == nullptr || user == 0 || existing->st_uid == user) return false;
+    struct stat directory;
+    return ::stat(directory_of(target).c_str(), &directory) == 0 &&
+           (directory.st_mode & S_ISVTX) != 0 && directory.st_uid != user;
+}
+
 }  // namespace
 
 void note_file_creation_mask() {
@@ -63,6 +73,10 @@ int begin_replacement(const std::string& target, const struct stat* existing) {
     std::string pattern = directory_of(target) + "/.byteloom-XXXXXX";
     if (pattern.size() >= PATH_MAX || target.size() >= PATH_MAX) {
         errno = ENAMETOOLONG;
+        return -1;
+    }
+    if (rename_refused(target, existing)) {
+        errno = EPERM;
         return -1;
     }
     EndingSignalsHeld held;

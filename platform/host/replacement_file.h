@@ -18,7 +18,8 @@ std::string file_behind_links(const char* name);
 // Creates the new file for `target` (from file_behind_links()) with the
 // permission bits of `existing`, and its owner and group where the system
 // lets this user set them, or those of a new file when `existing` is null.
-// The open descriptor, or -1 with errno.
+// The open descriptor, or -1 with errno (EPERM where the directory is
+// sticky and would refuse the rename).
 int begin_replacement(const std::string& target, const struct stat* existing);
 // Renames the new file over the target, once it is written and closed.
 // False, with errno, when it cannot be.

@@ -136,6 +136,23 @@ TEST_F(Byteloom, WrittenInPlaceWhereTheDirectoryTakesNoNewFile) {
     EXPECT_TRUE(leftovers("sub").empty());
 }
 
+// In a sticky directory another user's file cannot be renamed over: it is
+// written in place.
+TEST_F(Byteloom, WrittenInPlaceOverAnotherUsersFileInAStickyDirectory) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to own a file another user then writes";
+    put("a.bin", SOURCE);
+    fs::permissions(dir, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    fs::permissions(dir / "a.bin", fs::perms::others_read, fs::perm_options::add);
+    ProcessResult run = shell(R"(mkdir shared; chmod 1777 shared; echo old > shared/b.inc
+chmod 666 shared/b.inc
+timeout 15 setpriv --reuid=65534 --regid=65534 --clear-groups "$0" a.bin shared/b.inc > /dev/null
+s=$?; stat -c %U shared/b.inc; exit $s)");
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, "root\n");
+    EXPECT_EQ(read("shared/b.inc"), TEXT);
+    EXPECT_TRUE(leftovers("shared").empty());
+}
+
 // In place, a run waits for another that holds the file. If that one was
 // interrupted and its file removed meanwhile, the name now holds another
 // file: that one gets the text, not the file no name holds.
