@@ -29,9 +29,14 @@ void measure_source() {
     driver.tail_count = static_cast<uint8_t>(driver.source_size);
 }
 
-void report_size() {
+// "Source file " and the name, one character at a time.
+void report_source_name() {
     platform::display_string(SIZE_HEAD);
     for (const char* c = driver.source_name; *c != '\0'; ++c) platform::display_output(*c);
+}
+
+void report_size() {
+    report_source_name();
     platform::display_output(' ');
     print_size(driver.source_size);
     platform::display_string(SIZE_TAIL);
@@ -39,8 +44,7 @@ void report_size() {
 
 // A stream's name comes first, its count after the text.
 void report_stream() {
-    platform::display_string(SIZE_HEAD);
-    for (const char* c = driver.source_name; *c != '\0'; ++c) platform::display_output(*c);
+    report_source_name();
     platform::display_string(STREAM_TAIL);
 }
 
