@@ -15,6 +15,18 @@ using test_support::ProcessResult;
 const Bytes SOURCE = sample_bytes(1000);
 const std::string TEXT = model_db_text(SOURCE);
 
+// Runs as root hand byteloom to nobody, for whom a directory's permissions
+// count. The empty string when nobody can reach the test's directory, or
+// the reason why not.
+std::string nobody_cannot_reach(const fs::path& dir) {
+    fs::permissions(dir, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
+    ProcessResult probe = test_support::run_process(
+        {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/test",
+         "-x", dir.string()},
+        dir.string(), 10);
+    return probe.exit_status == 0 ? "" : "nobody cannot reach " + dir.string() + ": " + probe.err;
+}
+
 // A write that fails partway: the destination keeps what it held, or stays
 // absent, and no new file is left beside it.
 struct FailedWriteCase {
@@ -129,6 +141,8 @@ TEST_F(Byteloom, WrittenInPlaceWhereTheDirectoryTakesNoNewFile) {
                                      fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(dir, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
     fs::permissions(dir / "a.bin", fs::perms::others_read, fs::perm_options::add);
+    std::string unreachable = geteuid() == 0 ? nobody_cannot_reach(dir) : "";
+    if (!unreachable.empty()) GTEST_SKIP() << unreachable;
     std::string as_user = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     ProcessResult run = shell(as_user + R"("$0" a.bin sub/b.inc)");
     EXPECT_EQ(run.exit_status, 0) << run.err;
@@ -140,6 +154,8 @@ TEST_F(Byteloom, WrittenInPlaceWhereTheDirectoryTakesNoNewFile) {
 // written in place.
 TEST_F(Byteloom, WrittenInPlaceOverAnotherUsersFileInAStickyDirectory) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to own a file another user then writes";
+    std::string unreachable = nobody_cannot_reach(dir);
+    if (!unreachable.empty()) GTEST_SKIP() << unreachable;
     put("a.bin", SOURCE);
     fs::permissions(dir, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
     fs::permissions(dir / "a.bin", fs::perms::others_read, fs::perm_options::add);
@@ -158,6 +174,8 @@ s=$?; stat -c %U shared/b.inc; exit $s)");
 // file: that one gets the text, not the file no name holds.
 TEST_F(Byteloom, WaitedInPlaceAndWritesTheFileTheNameHolds) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run byteloom as a user its directory refuses";
+    std::string unreachable = nobody_cannot_reach(dir);
+    if (!unreachable.empty()) GTEST_SKIP() << unreachable;
     put("a.bin", SOURCE);
     fs::create_directory(dir / "sub");
     fs::permissions(dir, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
@@ -179,6 +197,8 @@ wait $run)", 20);
 // the file is emptied.
 TEST_F(Byteloom, InterruptedInPlaceLeavesNoCutText) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run byteloom as a user its directory refuses";
+    std::string unreachable = nobody_cannot_reach(dir);
+    if (!unreachable.empty()) GTEST_SKIP() << unreachable;
     fs::create_directory(dir / "sub");
     fs::permissions(dir, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
     // The input is held open, as run_held_open() holds it, for a run as nobody.
