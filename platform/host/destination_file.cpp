@@ -126,6 +126,11 @@ bool directory_refused(int error) { return error == EACCES || error == EPERM || 
 Creation replace_regular(const char* name, const std::string& target, const struct stat* existing,
                          int source, FileHandle* handle) {
     if (existing != nullptr && target_is_source(target, source)) return Creation::HOLDS_SOURCE;
+    // A file this user may not write is not replaced behind its back either.
+    if (existing != nullptr && ::access(target.c_str(), W_OK) != 0) {
+        say_why(name);
+        return Creation::FAILED;
+    }
     int fd = begin_replacement(target, existing);
     if (fd < 0 && existing != nullptr && directory_refused(errno))
         return write_in_place(name, source, handle);

@@ -169,6 +169,26 @@ s=$?; stat -c %U shared/b.inc; exit $s)");
     EXPECT_TRUE(leftovers("shared").empty());
 }
 
+// A destination this user may not write is refused, as it was when it
+// was written in place, though its directory would let it be replaced.
+TEST_F(Byteloom, ReadOnlyDestinationIsRefused) {
+    put("a.bin", SOURCE);
+    std::string as_user;
+    if (geteuid() == 0) {
+        std::string unreachable = nobody_cannot_reach(dir);
+        if (!unreachable.empty()) GTEST_SKIP() << unreachable;
+        fs::permissions(dir / "a.bin", fs::perms::others_read, fs::perm_options::add);
+        as_user = "timeout 15 setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    }
+    ProcessResult run = shell(R"(mkdir shared; chmod 1777 shared
+)" + as_user + R"(sh -c 'echo old > shared/b.inc; chmod 444 shared/b.inc'
+)" + as_user + R"("$0" a.bin shared/b.inc)");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.out, BANNER_TEXT + WRITE_ERROR_TEXT);
+    EXPECT_EQ(run.err, "byteloom: shared/b.inc: Permission denied\n");
+    EXPECT_EQ(read("shared/b.inc"), "old\n");
+}
+
 // In place, a run waits for another that holds the file. If that one was
 // interrupted and its file removed meanwhile, the name now holds another
 // file: that one gets the text, not the file no name holds.
