@@ -8,9 +8,9 @@ packages=(
   libgtest-dev libxdamage-dev libunicorn-dev pkg-config
   xvfb x11-utils xdotool tmux
   dosbox dosbox-debug
-  xxd libclang-rt-14-dev
+  xxd libclang-rt-14-dev nasm
   chromium-headless-shell
-  lintian devscripts unzip man-db groff-base dpkg-dev file git
+  lintian devscripts unzip man-db groff-base dpkg-dev file git time
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
