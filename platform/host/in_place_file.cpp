@@ -35,8 +35,9 @@ void remove_in_place_file() {
     struct stat now;
     if (in_place_claimed && ::lstat(in_place_path, &now) == 0 &&
         now.st_dev == in_place_device && now.st_ino == in_place_inode &&
-        ::unlink(in_place_path) != 0)
-        ::ftruncate(in_place_fd, 0);
+        ::unlink(in_place_path) != 0 && ::ftruncate(in_place_fd, 0) != 0) {
+        // Neither removed nor emptied: nothing more can be done on the way out.
+    }
     in_place_claimed = 0;
 }
 
