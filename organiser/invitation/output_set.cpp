@@ -82,7 +82,9 @@ bool OutputSet::stopped(std::string& error) const {
 bool OutputSet::open(std::string& error) {
     if (mkdir(directory_.c_str(), 0777) == 0) {
         made_directory_ = true;
-    } else if (errno != EEXIST) {
+    } else if (errno == EEXIST) {
+        existed_ = true;
+    } else {
         error = reason("create directory", directory_);
         return false;
     }
@@ -241,7 +243,7 @@ std::string OutputSet::what_it_holds() const {
         text.pop_back();
         return text;
     }
-    if (made_directory_) return "nothing written";
+    if (made_directory_ || !existed_) return "nothing written";
     return "'" + directory_ + "' is as it was";
 }
 

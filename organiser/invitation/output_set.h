@@ -56,6 +56,7 @@ private:
     std::function<bool()> stop_;
     DirectoryLock lock_;
     bool made_directory_ = false;
+    bool existed_ = false;
     bool committed_ = false;
     std::vector<Pending> pending_;
     std::vector<std::string> not_put_back_;
