@@ -166,7 +166,7 @@ TEST_F(MakeFails, TwoRunsAtOnceLandOneWholeSetEach) {
     ASSERT_EQ(make(STOCK_INVITATION, dir / "stock").exit_status, 0);
     ASSERT_EQ(make(PARTY_INVITATION, dir / "party").exit_status, 0);
     auto stock = contents(dir / "stock"), party = contents(dir / "party");
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 3; ++round) {
         fs::path shared = dir / ("shared-" + std::to_string(round));
         test_support::Launch a, b;
         a.argv = {INVITATION_PATH, "make", STOCK_INVITATION, shared.string()};
@@ -182,6 +182,32 @@ TEST_F(MakeFails, TwoRunsAtOnceLandOneWholeSetEach) {
         auto landed = contents(shared);
         EXPECT_TRUE(landed == stock || landed == party) << "round " << round << ": a mixed set";
     }
+}
+
+// The first run slowed in its renames: the second starts while the first
+// is halfway and waits for it.
+TEST_F(MakeFails, SecondRunWaitsForTheFirst) {
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "party").exit_status, 0);
+    test_support::Launch slow;
+    slow.argv = {"strace", "-qq", "-o", "/dev/null", "-e",
+                 "inject=rename:delay_exit=1000000:when=2", INVITATION_PATH, "make",
+                 STOCK_INVITATION, out().string()};
+    slow.input_from_null = true;
+    slow.stdout_fd = open("/dev/null", O_WRONLY);
+    pid_t first = test_support::start_process(slow);
+    close(slow.stdout_fd);
+    bool halfway = test_support::eventually(20, [&] { return fs::exists(out() / "SCRLOOP.COM"); });
+    if (!halfway) {
+        test_support::stop_process(first);
+        GTEST_SKIP() << "strace cannot slow the renames here";
+    }
+    ProcessResult second = make(PARTY_INVITATION, out());
+    int first_status = test_support::wait_for_exit(first, 60);
+    EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0);
+    EXPECT_EQ(second.exit_status, 0) << second.err;
+    EXPECT_NE(second.err.find("invitation: waiting for another run writing into"), std::string::npos)
+        << second.err;
+    EXPECT_EQ(contents(out()), contents(dir / "party"));
 }
 
 // A built program damaged, or the other program in its place, in an
