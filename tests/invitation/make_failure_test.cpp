@@ -265,4 +265,23 @@ TEST_F(MakeFails, WritesOntoFat) {
     EXPECT_EQ(on_stick, contents(dir / "local"));
 }
 
+// The kernel's own FAT, where setting a mode fails with EPERM.
+TEST_F(MakeFails, WritesOntoTheKernelsFat) {
+    if (!shell_succeeds("command -v mkfs.vfat"))
+        GTEST_SKIP() << "mkfs.vfat is not installed (tools/install-test-packages.sh)";
+    fs::path image = dir / "stick.img", stick = dir / "stick";
+    fs::create_directories(stick);
+    ASSERT_TRUE(shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096"));
+    if (!shell_succeeds("mount -o loop '" + image.string() + "' '" + stick.string() + "'"))
+        GTEST_SKIP() << "this kernel mounts no vfat through a loop device here";
+    ProcessResult first = make(STOCK_INVITATION, stick / "out");
+    ProcessResult second = make(PARTY_INVITATION, stick / "out");
+    auto on_stick = contents(stick / "out");
+    shell_succeeds("umount '" + stick.string() + "'");
+    EXPECT_EQ(first.exit_status, 0) << first.err;
+    EXPECT_EQ(second.exit_status, 0) << second.err;
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "local").exit_status, 0);
+    EXPECT_EQ(on_stick, contents(dir / "local"));
+}
+
 }  // namespace
