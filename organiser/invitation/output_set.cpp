@@ -16,6 +16,9 @@ namespace {
 // them by it.
 const std::string NEW_PREFIX = ".invitation-new-";
 const std::string OLD_PREFIX = ".invitation-old-";
+// mkstemp's six letters and digits.
+constexpr size_t TEMPORARY_SUFFIX = 6;
+const char* const ALPHANUMERIC = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string reason(const std::string& what, const std::string& path) {
     return "cannot " + what + " '" + path + "': " + std::strerror(errno);
@@ -64,8 +67,9 @@ bool cannot_exchange(int error) { return error == EINVAL || error == ENOSYS || e
 
 }  // namespace
 
-OutputSet::OutputSet(std::string directory, std::function<bool()> stop)
-    : directory_(std::move(directory)), stop_(std::move(stop)) {
+OutputSet::OutputSet(std::string directory, std::vector<std::string> names,
+                     std::function<bool()> stop)
+    : directory_(std::move(directory)), names_(std::move(names)), stop_(std::move(stop)) {
     while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
 }
 
@@ -112,7 +116,7 @@ bool OutputSet::clear_leftovers(std::string& error) {
         if (starts_with(name, OLD_PREFIX)) {
             std::string original = path_of(name.substr(OLD_PREFIX.size()));
             if (!exists(original) && rename(path.c_str(), original.c_str()) == 0) continue;
-        } else if (!starts_with(name, NEW_PREFIX)) {
+        } else if (!is_leftover(name)) {
             continue;
         }
         if (unlink(path.c_str()) != 0 && errno != ENOENT) {
@@ -121,6 +125,19 @@ bool OutputSet::clear_leftovers(std::string& error) {
         }
     }
     return true;
+}
+
+// A temporary of this tool: ours, or ".NAME.XXXXXX" from a version that
+// wrote them so.
+bool OutputSet::is_leftover(const std::string& entry) const {
+    if (starts_with(entry, NEW_PREFIX)) return true;
+    for (const std::string& name : names_) {
+        std::string stem = "." + name + ".";
+        if (entry.size() == stem.size() + TEMPORARY_SUFFIX && starts_with(entry, stem) &&
+            entry.find_first_not_of(ALPHANUMERIC, stem.size()) == std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 bool OutputSet::add(const std::string& name, const std::string& bytes, std::string& error) {

@@ -74,6 +74,26 @@ TEST_F(MakeFails, FailedRenameWithoutExchangePutsTheOldSetBack) {
     EXPECT_EQ(contents(out()), before);
 }
 
+// The old files cannot all be put back either: the message says which.
+TEST_F(MakeFails, FailedPutBackIsSaid) {
+    old_set();
+    ProcessResult run = run_process({"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                                     "inject=renameat2:error=EINVAL", "-e",
+                                     "inject=rename:error=EIO:when=5+", INVITATION_PATH, "make",
+                                     PARTY_INVITATION, out().string()},
+                                    dir.string(), 60);
+    if (run.exit_status == 127 || run.err.find("strace:") != std::string::npos)
+        GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    EXPECT_EQ(run.exit_status, 1);
+    std::string third = BUILT_WEB_PAGES ? "scrloop.html" : "preview.png";
+    EXPECT_EQ(run.err.substr(run.err.find("invitation: cannot replace")),
+              "invitation: cannot replace '" + (out() / third).string() +
+                  "': Input/output error; '" + out().string() +
+                  "' holds new and old files mixed: cannot put back the old '" +
+                  (out() / "SCRONCE.COM").string() + "': Input/output error; cannot put back the old '" +
+                  (out() / "SCRLOOP.COM").string() + "': Input/output error\n");
+}
+
 // Small tmpfs mounts: the preview or a page does not fit.
 TEST_F(MakeFails, FullDiskWritesNothing) {
     for (const char* size : {"32k", "48k", "64k"}) {
@@ -154,10 +174,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, MakeStopped, testing::Values(SIGINT, SIGTERM, 
 TEST_F(MakeFails, LeftoversOfAnEarlierRunAreCleared) {
     old_set();
     put(out() / ".invitation-new-SCRLOOP.COM-u8KL5O", "half written");
+    put(out() / ".SCRONCE.COM.uKL5LO", "from an earlier version");
+    put(out() / ".notes.txt.uKL5LO", "not one of ours");
     put(out() / ".invitation-old-SCRONCE.COM", "an old copy");
     put(out() / ".hidden-of-the-user", "kept");
     ASSERT_EQ(make(PARTY_INVITATION, out()).exit_status, 0);
-    EXPECT_EQ(hidden_names(out()), std::set<std::string>{".hidden-of-the-user"});
+    EXPECT_EQ(hidden_names(out()), (std::set<std::string>{".hidden-of-the-user", ".notes.txt.uKL5LO"}));
 }
 
 // Two runs into one folder at once, both making it: each lands its whole
