@@ -19,6 +19,8 @@ using test_support::ProcessResult;
 using test_support::run_process;
 
 const char* const PROGRAMS[] = {"SCRLOOP.COM", "SCRONCE.COM"};
+// The runs under strace set ASAN_OPTIONS: the leak checker of a sanitizer
+// build cannot work under ptrace.
 
 // The names in `dir` that an interrupted or failed run could leave.
 std::set<std::string> hidden_names(const fs::path& dir) {
@@ -62,7 +64,7 @@ TEST_F(MakeFails, ImmutableFileLeavesTheOldSet) {
 TEST_F(MakeFails, FailedRenameWithoutExchangePutsTheOldSetBack) {
     old_set();
     auto before = contents(out());
-    ProcessResult run = run_process({"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+    ProcessResult run = run_process({"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f", "-qq", "-o", "/dev/null", "-e",
                                      "inject=renameat2:error=EINVAL", "-e",
                                      "inject=rename:error=EIO:when=5", INVITATION_PATH, "make",
                                      PARTY_INVITATION, out().string()},
@@ -77,7 +79,7 @@ TEST_F(MakeFails, FailedRenameWithoutExchangePutsTheOldSetBack) {
 // The old files cannot all be put back either: the message says which.
 TEST_F(MakeFails, FailedPutBackIsSaid) {
     old_set();
-    ProcessResult run = run_process({"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+    ProcessResult run = run_process({"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f", "-qq", "-o", "/dev/null", "-e",
                                      "inject=renameat2:error=EINVAL", "-e",
                                      "inject=rename:error=EIO:when=5+", INVITATION_PATH, "make",
                                      PARTY_INVITATION, out().string()},
@@ -144,7 +146,7 @@ TEST_P(MakeStopped, BySignalDuringTheReplacementLeavesTheOldSet) {
     auto before = contents(out());
     std::string old_program = file_text(out() / "SCRLOOP.COM");
     test_support::Launch launch;
-    launch.argv = {"strace", "-qq", "-o", "/dev/null", "-e",
+    launch.argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", "/dev/null", "-e",
                    "inject=renameat2:delay_exit=1500000:when=2", INVITATION_PATH, "make",
                    PARTY_INVITATION, out().string()};
     launch.directory = dir.string();
@@ -211,7 +213,7 @@ TEST_F(MakeFails, TwoRunsAtOnceLandOneWholeSetEach) {
 TEST_F(MakeFails, SecondRunWaitsForTheFirst) {
     ASSERT_EQ(make(PARTY_INVITATION, dir / "party").exit_status, 0);
     test_support::Launch slow;
-    slow.argv = {"strace", "-qq", "-o", "/dev/null", "-e",
+    slow.argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", "/dev/null", "-e",
                  "inject=rename:delay_exit=1000000:when=2", INVITATION_PATH, "make",
                  STOCK_INVITATION, out().string()};
     slow.input_from_null = true;
