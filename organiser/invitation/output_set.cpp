@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "organiser/whole_file.h"
+
 namespace invitation {
 namespace {
 
@@ -41,21 +43,6 @@ bool set_ordinary_mode(int fd) {
     umask(mask);
     if (fchmod(fd, 0666 & ~mask) == 0) return true;
     return errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP;
-}
-
-bool write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool exchange(const std::string& a, const std::string& b) {
@@ -162,13 +149,7 @@ bool OutputSet::add(const std::string& name, const std::string& bytes, std::stri
 
 bool OutputSet::swap_in(Pending& p, std::string& error) {
     std::string final_path = path_of(p.name);
-    struct stat st;
-    bool had_old = lstat(final_path.c_str(), &st) == 0;
-    if (had_old && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        error = reason("replace", final_path);
-        return false;
-    }
+    bool had_old = exists(final_path);
     if (had_old && exchange(p.temporary, final_path)) {
         p.swap = Swap::EXCHANGED;
         return true;
