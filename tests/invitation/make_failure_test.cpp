@@ -168,6 +168,32 @@ TEST_P(MakeStopped, BySignalDuringTheReplacementLeavesTheOldSet) {
     EXPECT_EQ(contents(out()), before);
 }
 
+// A signal while the temporaries are being written (the second write
+// slowed): they go, and so does the folder the run made.
+TEST_P(MakeStopped, BySignalWhileWritingLeavesNothing) {
+    test_support::Launch launch;
+    launch.argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", "/dev/null", "-e",
+                   "inject=write:delay_exit=1500000:when=2", INVITATION_PATH, "make",
+                   PARTY_INVITATION, out().string()};
+    launch.directory = dir.string();
+    launch.input_from_null = true;
+    pid_t tracer = test_support::start_process(launch);
+    ASSERT_GT(tracer, 0);
+    bool writing = test_support::eventually(20, [&] {
+        return fs::exists(out()) && hidden_names(out()).size() == 2;
+    });
+    pid_t child = traced_child(tracer);
+    if (!writing || child <= 0) {
+        test_support::stop_process(tracer);
+        GTEST_SKIP() << "strace cannot slow the writes here";
+    }
+    kill(child, GetParam());
+    int status = test_support::wait_for_exit(tracer, 20);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    EXPECT_FALSE(fs::exists(out()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, MakeStopped, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
