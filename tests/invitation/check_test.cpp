@@ -394,7 +394,8 @@ TEST(InvitationCommand, MissingFileIsNamedWithTheReason) {
 
 TEST(InvitationCommand, WrongArgumentsShowTheUsage) {
     for (std::vector<std::string> arguments :
-         {std::vector<std::string>{}, {"check"}, {"make", "party.txt"}, {"mend", "party.txt"}}) {
+         {std::vector<std::string>{}, {"check"}, {"make", "party.txt"}, {"mend", "party.txt"},
+          {"make", "party.txt", "out", "--programs"}, {"make", "--later", "party.txt", "out"}}) {
         arguments.insert(arguments.begin(), INVITATION_PATH);
         ProcessResult run = run_process(arguments, "/");
         EXPECT_EQ(run.err.rfind("usage: invitation check FILE\n", 0), 0u) << run.err;
