@@ -1,22 +1,14 @@
 // `invitation make` as a user runs it: the programs and the preview it
 // writes, and a directory left as it was whenever it fails.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-
-#include "tests/support/child_process.h"
 #include "organiser/invitation/base64.h"
 #include "organiser/invitation/invitation_file.h"
 #include "organiser/invitation/message_layout.h"
 #include "organiser/invitation/page_naming.h"
+#include "tests/invitation/make_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace make_tests;
 using test_support::ProcessResult;
 using test_support::run_process;
 
@@ -28,49 +20,13 @@ std::string pages_note() {
     return BUILT_WEB_PAGES ? "" : "invitation: this build has no web pages; made the rest\n";
 }
 
-std::string file_text(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 std::string message_of(const fs::path& invitation_file) {
     invitation::Invitation parsed = invitation::read_invitation(file_text(invitation_file));
     std::vector<uint8_t> message = invitation::message_bytes(parsed);
     return std::string(message.begin(), message.end());
 }
 
-// Every file under a directory with its contents.
-std::map<std::string, std::string> contents(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        std::string name = fs::relative(entry.path(), dir).string();
-        files[name] = entry.is_directory() ? "<directory>" : file_text(entry.path());
-    }
-    return files;
-}
-
-class InvitationMake : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "invitation-make-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void put(const fs::path& path, const std::string& text) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    ProcessResult make(const std::string& file, const fs::path& out,
-                       const std::string& tool = INVITATION_PATH) {
-        ProcessResult run = run_process({tool, "make", file, out.string()}, dir.string(), 60);
-        EXPECT_FALSE(run.timed_out);
-        return run;
-    }
-
-    fs::path dir;
-};
+using InvitationMake = MakeTest;
 
 TEST_F(InvitationMake, ProgramsDifferFromTheBuiltOnesOnlyInTheMessage) {
     ProcessResult run = make(PARTY_INVITATION, dir / "out/");
