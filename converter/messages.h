@@ -15,6 +15,10 @@ extern DosMessage NOT_FOUND;
 extern DosMessage SAME_FILE;
 extern DosMessage SIZE_HEAD;
 extern DosMessage SIZE_TAIL;
+// For a source whose length shows only at its end: after its name, and
+// after the count of bytes read, which follows "...complete.".
+extern DosMessage STREAM_TAIL;
+extern DosMessage COUNT_TAIL;
 extern DosMessage READ_ERROR;
 extern DosMessage WRITE_ERROR;
 extern DosMessage COMPLETE;

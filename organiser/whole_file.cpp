@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host/write_all.h"
+
 namespace {
 
 std::string reason(const std::string& what, const std::string& path) {
@@ -15,19 +17,10 @@ std::string reason(const std::string& what, const std::string& path) {
 
 }  // namespace
 
-bool write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+bool write_bytes(int fd, const std::string& bytes) {
+    int error = host::write_all(fd, bytes.data(), bytes.size());
+    if (error != 0) errno = error;
+    return error == 0;
 }
 
 bool write_whole_file(const std::string& path, const std::string& bytes, std::string& error) {
@@ -42,7 +35,7 @@ bool write_whole_file(const std::string& path, const std::string& bytes, std::st
     mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);  // FAT has no permission bits: no failure
-    bool ok = write_all(fd, bytes);
+    bool ok = write_bytes(fd, bytes);
     int saved = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -4,9 +4,9 @@
 
 #include <string>
 
-// All of `bytes` to `fd`, through interrupted and short writes; false with
+// All of `bytes` to `fd`, through the host's one write loop; false with
 // errno set.
-bool write_all(int fd, const std::string& bytes);
+bool write_bytes(int fd, const std::string& bytes);
 
 // False with `error` set to one line of the reason.
 bool write_whole_file(const std::string& path, const std::string& bytes, std::string& error);

@@ -61,17 +61,26 @@ enum class Creation : uint8_t { CREATED, FAILED, HOLDS_SOURCE };
 // file by its identity compares what the two hold, and so refuses an
 // identical copy of the source too.
 Creation create_file(const char* name, FileHandle source, FileHandle* handle);
-// The file's length; one that does not report it is measured by reading.
+// True for a source whose length shows only once it is read to its end (a
+// pipe, a terminal, a file of the kernel's own file systems): it is read
+// until a read comes back short and is never seeked. Never on DOS.
+bool length_known_only_at_end(FileHandle handle);
 FileSize seek_to_end(FileHandle handle);
 void seek_to_start(FileHandle handle);
 // False on failure; `done` gets the count moved (fewer only at end of file
 // for reads; fewer for writes is the caller's failure to judge).
 bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count,
                uint16_t* done);
+// A write to the destination create_file made that fails or comes short,
+// and a close of it that fails, take that destination away: a run that
+// fails in the middle of its text leaves no cut text behind.
 bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count,
                 uint16_t* done);
-// False when the file's data may not all have reached it.
-bool close_file(FileHandle handle);
+// False when the file's data may not all have reached it. `text_whole` is
+// false when the run could not read all of its source: a backend that
+// writes the text beside the destination then leaves the destination as it
+// was; one that writes in place keeps the text of what was read.
+bool close_file(FileHandle handle, bool text_whole);
 
 // --- Command line ----------------------------------------------------------
 

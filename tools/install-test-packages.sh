@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
   xvfb x11-utils xdotool tmux
   dosbox dosbox-debug libunicorn-dev
-  xxd libclang-rt-14-dev
+  xxd libclang-rt-14-dev nasm
   chromium-headless-shell
-  lintian zip unzip man-db groff-base dpkg-dev file
-  strace fusefat dosfstools mtools
+  lintian zip unzip man-db groff-base dpkg-dev file time
+  strace fusefat dosfstools
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the main build's CTest suite, the web pages
 # always among it, the unit tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a bounded fuzzing run.
+# UndefinedBehaviorSanitizer, byteloom's threaded tests under
+# ThreadSanitizer, and a bounded fuzzing run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -25,6 +26,23 @@ ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 600 \
   -L '^(converter|intro|screen|invitation)$'
 for program in build/dos/*.COM build/dos/*.EXE; do
   if [ -e "$program" ]; then cmp "$program" "build-sanitize/dos/${program##*/}"; fi
+done
+
+# bin/byteloom's tests again on a build under ThreadSanitizer, once: the
+# program writes its text behind itself on a thread of its own, and a race
+# there shows as a report on standard error and exit status 66, which the
+# tests see. The 1 GiB stream is left out: it measures memory, which the
+# sanitizer's shadow multiplies.
+cmake -S . -B build-thread-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTHREAD_SANITIZE=ON \
+  -DWARNINGS_AS_ERRORS=ON \
+  -DDOS_PROGRAMS=OFF
+threaded_tests=(converter_binary_tests converter_binary_streams_tests
+  converter_binary_contention_tests converter_binary_shell_tests
+  converter_binary_replacement_tests converter_binary_system_tests)
+cmake --build build-thread-sanitize -j"$jobs" --target byteloom fault_injection "${threaded_tests[@]}"
+for test in "${threaded_tests[@]}"; do
+  (cd build-thread-sanitize/tests &&
+   TSAN_OPTIONS=atexit_sleep_ms=0 "./$test" --gtest_filter=-*LargeStreamInBoundedMemory*)
 done
 
 # A bounded fuzzing run of the converter's formatter and tail parser.

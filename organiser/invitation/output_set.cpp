@@ -136,7 +136,7 @@ bool OutputSet::add(const std::string& name, const std::string& bytes, std::stri
         return false;
     }
     pending_.push_back({name, temporary, path_of(OLD_PREFIX + name), Swap::NOT_YET});
-    bool ok = set_ordinary_mode(fd) && write_all(fd, bytes);
+    bool ok = set_ordinary_mode(fd) && write_bytes(fd, bytes);
     int saved = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;

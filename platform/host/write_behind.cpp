@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host/host.h"
+#include "platform/host/write_all.h"
+#include "platform/host/write_behind.h"
 
 namespace host {
 namespace {
@@ -40,19 +41,6 @@ int destination = -1;
 int failure = 0;  // errno of the first failed write
 bool thread_started = false;
 
-// Moves all `count` bytes unless a call fails: 0, or the reason.
-int write_all(int fd, const uint8_t* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(fd, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        bytes += n;
-        count -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 void* write_blocks(void*) {
     int writing = 0;
     pthread_mutex_lock(&lock);
@@ -71,7 +59,7 @@ void* write_blocks(void*) {
     }
 }
 
-// With every signal blocked, so that SIGINT and SIGTERM are handled where
+// With every signal blocked, so that the ending signals are handled where
 // the program holds them back around its claim on the destination.
 void start_thread() {
     sigset_t all, previous;

@@ -13,7 +13,16 @@ namespace {
 struct OpenFile {
     std::shared_ptr<Bytes> data;
     size_t position = 0;
+    bool streamed = false;
 };
+
+// The destination create_file made, as DOS keeps its name: a failed or
+// short write, or a failed close, takes it away.
+struct Destination {
+    std::string name;
+    platform::FileHandle handle;
+};
+std::optional<Destination> destination;
 
 Machine the_machine;
 const Script* active_script = nullptr;
@@ -21,6 +30,13 @@ std::jmp_buf run_exit;
 RunResult run_result;
 std::map<platform::FileHandle, OpenFile> open_files;
 platform::FileHandle next_handle = 5;  // DOS hands out 5 first
+
+void remove_destination() {
+    auto it = the_machine.files.find(destination->name);
+    if (it == the_machine.files.end()) return;
+    the_machine.removed[it->first] = *it->second;
+    the_machine.files.erase(it);
+}
 
 [[noreturn]] void end_run(Outcome outcome, uint8_t code) {
     run_result = {outcome, code, the_machine.display.clock.frame()};
@@ -62,6 +78,7 @@ void reset() {
     new (&the_machine) Machine();
     model::clear_frame();
     open_files.clear();
+    destination.reset();
     next_handle = 5;
 }
 
@@ -130,6 +147,7 @@ Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
     if (data && open && open->data == data) return Creation::HOLDS_SOURCE;
     if (data) data->clear(); else data = std::make_shared<scripted::Bytes>();
     *handle = scripted::open_handle(data);
+    scripted::destination = {name, *handle};
     return Creation::CREATED;
 }
 
@@ -137,7 +155,12 @@ bool open_file_for_reading(const char* name, FileHandle* handle) {
     auto it = the_machine.files.find(name);
     if (it == the_machine.files.end()) return false;
     *handle = scripted::open_handle(it->second);
+    scripted::find_open(*handle)->streamed = the_machine.streamed.count(name) != 0;
     return true;
+}
+
+bool length_known_only_at_end(FileHandle handle) {
+    return scripted::find_open(handle)->streamed;
 }
 
 FileSize seek_to_end(FileHandle handle) {
@@ -155,7 +178,7 @@ bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count, uint16_t* don
     scripted::Transfer t = scripted::apply_rule(scripted::active_script->read_rule,
                                                 ++the_machine.reads, available);
     if (t.fails) return false;
-    std::memcpy(buffer, open->data->data() + open->position, t.count);
+    if (t.count != 0) std::memcpy(buffer, open->data->data() + open->position, t.count);
     open->position += t.count;
     *done = t.count;
     return true;
@@ -166,18 +189,24 @@ bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count, uint16_
     the_machine.write_sizes.push_back(count);
     scripted::Transfer t = scripted::apply_rule(scripted::active_script->write_rule,
                                                 ++the_machine.writes, count);
-    if (t.fails) return false;
-    scripted::Bytes& data = *open->data;
-    if (data.size() < open->position + t.count) data.resize(open->position + t.count);
-    std::memcpy(data.data() + open->position, bytes, t.count);
-    open->position += t.count;
-    *done = t.count;
-    return true;
+    if (!t.fails) {
+        scripted::Bytes& data = *open->data;
+        if (data.size() < open->position + t.count) data.resize(open->position + t.count);
+        if (t.count != 0) std::memcpy(data.data() + open->position, bytes, t.count);
+        open->position += t.count;
+        *done = t.count;
+    }
+    if ((t.fails || t.count != count) && scripted::destination) scripted::remove_destination();
+    return !t.fails;
 }
 
-bool close_file(FileHandle handle) {
+// Written in place, as DOS writes: a text cut short by a read is kept.
+bool close_file(FileHandle handle, bool) {
     if (scripted::open_files.erase(handle)) --the_machine.open_handles;
-    return !scripted::active_script->closes_fail;
+    if (!scripted::active_script->closes_fail) return true;
+    if (scripted::destination && scripted::destination->handle == handle)
+        scripted::remove_destination();
+    return false;
 }
 
 bool command_line_names(const char** first, const char** second) {

@@ -52,6 +52,10 @@ struct Machine {
     Display display;
     std::map<std::string, std::shared_ptr<Bytes>> files;  // links share data
     std::set<std::string> uncreatable;
+    // Sources whose length shows only at their end, as pipes on a host.
+    std::set<std::string> streamed;
+    // What a destination held when a failed write or close took it away.
+    std::map<std::string, Bytes> removed;
     std::string console;
     int reads = 0;
     int writes = 0;

@@ -10,7 +10,20 @@ using test_support::ProcessResult;
 const Bytes SOURCE = sample_bytes(1000);
 const std::string TEXT = model_db_text(SOURCE);
 const std::string USAGE_RUN = BANNER_TEXT + USAGE_TEXT;
-const std::string FROM_INPUT = whole_run_console("-", 1000);
+const std::string FROM_INPUT = BANNER_TEXT + stream_report("-") + COMPLETE_TEXT + count_report(1000);
+const std::string HELP_TEXT =
+    "Usage: byteloom [--] SOURCE DEST\n"
+    "Writes the bytes of SOURCE into DEST as lines of assembler db directives.\n"
+    "\n"
+    "  SOURCE     the file to convert; - reads standard input\n"
+    "  DEST       the text file to write; - writes standard output\n"
+    "  --         every argument after it is a name\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the name and version and exit\n"
+    "\n"
+    "Exit status: 0 when the whole source was converted, 1 on any failure.\n"
+    "See byteloom(1) for the messages, the streams and the signals.\n";
+const std::string BIG_REPORT = BANNER_TEXT + size_report("big.bin", 3000000);
 const std::string FROM_FILE = whole_run_console("a.bin", 1000);
 
 // Each script runs in a directory holding a.bin (SOURCE) and a copy of it
@@ -28,11 +41,12 @@ struct ShellCase {
 void PrintTo(const ShellCase& c, std::ostream* os) { print_case_name(c.name, os); }
 
 const ShellCase SHELL_CASES[] = {
-    {"--help", R"("$0" --help)", USAGE_RUN, "", 0, nullptr},
+    {"--help", R"("$0" --help)", HELP_TEXT, "", 0, nullptr},
     {"--help before names", R"("$0" --help a.bin b.inc; s=$?; [ ! -e b.inc ] || echo created; exit $s)",
-     USAGE_RUN, "", 0, nullptr},
-    {"--help after names", R"("$0" a.bin b.inc --help)", USAGE_RUN, "", 0, nullptr},
-    {"--version", R"("$0" --version)", BANNER_TEXT, "", 0, nullptr},
+     HELP_TEXT, "", 0, nullptr},
+    {"--help after names", R"("$0" a.bin b.inc --help)", HELP_TEXT, "", 0, nullptr},
+    {"--help with the text on standard output", R"("$0" --help - -)", HELP_TEXT, "", 0, nullptr},
+    {"--version", R"("$0" --version)", "byteloom 1.01\n", "", 0, nullptr},
     {"double dash ends the options", R"("$0" -- --help b.inc)", whole_run_console("--help", 1000), "", 0,
      "b.inc"},
     {"double dash, then a file named by two dashes", R"("$0" -- a.bin --; s=$?; cat ./--; exit $s)", FROM_FILE + TEXT, "",
@@ -57,8 +71,25 @@ cat out.txt; exit $s)",
      R"(head -c 10 a.bin > ten.bin; cat ten.bin a.bin > b.bin
 { dd bs=10 count=1 of=/dev/null status=none; "$0" - b.inc; } < b.bin)",
      FROM_INPUT, "", 0, "b.inc"},
-    {"- as source, empty", R"("$0" - -  < /dev/null)", " db \r\n", whole_run_console("-", 0), 0,
-     nullptr},
+    {"- as source, empty", R"("$0" - -  < /dev/null)", " db \r\n",
+     BANNER_TEXT + stream_report("-") + COMPLETE_TEXT + count_report(0), 0, nullptr},
+    // Nothing but the text goes into the text.
+    {"unknown option, text to standard output", R"("$0" --bogus - -)", "",
+     BANNER_TEXT + "byteloom: --bogus: Unknown option\n" + USAGE_TEXT, 1, nullptr},
+    {"a third name, text to standard output", R"("$0" a.bin - c.txt)", "",
+     BANNER_TEXT + "byteloom: c.txt: Extra operand\n" + USAGE_TEXT, 1, nullptr},
+    {"reader of standard output gone",
+     R"(head -c 3000000 /dev/zero > big.bin; "$0" big.bin - | head -c 100 > /dev/null
+exit ${PIPESTATUS[0]})",
+     "", BIG_REPORT, 141, nullptr},
+    {"reader of /dev/stdout gone",
+     R"(head -c 3000000 /dev/zero > big.bin; "$0" big.bin /dev/stdout | head -c 100 > /dev/null
+exit ${PIPESTATUS[0]})",
+     "", BIG_REPORT, 141, nullptr},
+    {"reader gone, SIGPIPE ignored by the shell",
+     R"(trap '' PIPE; head -c 3000000 /dev/zero > big.bin; "$0" big.bin - | head -c 100 > /dev/null
+exit ${PIPESTATUS[0]})",
+     "", BIG_REPORT + "byteloom: standard output: Broken pipe\n" + WRITE_ERROR_TEXT, 1, nullptr},
     {"both -, files", R"("$0" - - < a.bin > out.txt; s=$?; cat out.txt; exit $s)", TEXT,
      FROM_INPUT, 0, "out.txt"},
     {"both -, pipes", R"(cat a.bin | "$0" - - | cat; exit ${PIPESTATUS[1]})", TEXT, FROM_INPUT, 0,
@@ -95,18 +126,14 @@ INSTANTIATE_TEST_SUITE_P(Conventions, ByteloomInAShell, testing::ValuesIn(SHELL_
 // Standard output is the shell's file: an interrupt leaves it, with what
 // was written so far, and still says so and ends by the signal.
 TEST_F(Byteloom, InterruptedOnStandardOutputRemovesNothing) {
-    shell(R"sh(set -m
-truncate -s 64M a.bin
-"$0" a.bin - > out.inc 2> console.txt & run=$!
-for i in $(seq 400); do [ "$(stat -c %s out.inc)" -gt 0 ] && break; sleep 0.01; done
-kill -INT $run; wait $run; echo $? > status)sh");
+    shell("set -m\n" + run_held_open("- - < in > out.inc 2> console.txt", "out.inc") +
+          "kill -INT $run; wait $run; echo $? > status");
     EXPECT_EQ(read("status"), "130\n");
     ASSERT_TRUE(exists("out.inc"));
     std::string text = read("out.inc");
     EXPECT_GT(text.size(), 0u);
-    EXPECT_EQ(text, model_db_text(Bytes(64 << 20, 0)).substr(0, text.size()));
-    EXPECT_EQ(read("console.txt"),
-              BANNER_TEXT + size_report("a.bin", 64 << 20) + INTERRUPTED_TEXT);
+    EXPECT_EQ(text, model_db_text(Bytes(1 << 20, 0)).substr(0, text.size()));
+    EXPECT_EQ(read("console.txt"), BANNER_TEXT + stream_report("-") + INTERRUPTED_TEXT);
 }
 
 // Two runs appending to one file through standard output hold it in turn,

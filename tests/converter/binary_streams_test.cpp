@@ -1,5 +1,5 @@
 // bin/byteloom with its console or its destination on pipes and standard
-// output, and under a limit on the size of files it may write.
+// output.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,6 +59,18 @@ wait $run; echo $? > status)");
     EXPECT_EQ(read("status"), "0\n");
 }
 
+// A reader slower than the program keeps the writing thread waiting on a
+// full pipe while the program makes the blocks after: none of them may be
+// filled while it is still being written.
+TEST_F(Byteloom, SlowReaderGetsTheWholeText) {
+    const Bytes source = sample_bytes(4 << 20, 5);
+    put("a.bin", source);
+    shell(R"("$0" a.bin - 2> /dev/null | { sleep 0.3; cat; } > out.txt
+echo ${PIPESTATUS[0]} > status)");
+    EXPECT_EQ(read("status"), "0\n");
+    EXPECT_TRUE(read("out.txt") == model_db_text(source)) << "text differs from the model";
+}
+
 // Standard output is a pipe whose reader has gone before the run starts.
 struct ClosedPipeRun {
     int wait_status = -1;
@@ -88,27 +100,6 @@ TEST_F(Byteloom, ConsoleReaderGoneLeavesTheRunWhole) {
     EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
     EXPECT_EQ(read("b.inc"), model_db_text(SOURCE));
     EXPECT_EQ(read("err.txt"), "");
-}
-
-TEST_F(Byteloom, DestinationPipeReaderGoneIsAWriteError) {
-    put("a.bin", SOURCE);
-    std::string source = (dir / "a.bin").string();
-    ClosedPipeRun run =
-        run_into_closed_pipe({BYTELOOM_PATH, source, "/dev/stdout"}, dir / "err.txt");
-    ASSERT_TRUE(WIFEXITED(run.wait_status)) << "ended by signal " << WTERMSIG(run.wait_status);
-    EXPECT_EQ(WEXITSTATUS(run.wait_status), 1);
-    EXPECT_EQ(read("err.txt"), BANNER_TEXT + size_report(source, 1000) +
-                                   "byteloom: /dev/stdout: Broken pipe\n" + WRITE_ERROR_TEXT);
-}
-
-// bash counts ulimit -f in KiB: the text stops at 2 KiB, where the write
-// that would pass the limit fails.
-TEST_F(Byteloom, FileSizeLimitIsAWriteError) {
-    put("a.bin", SOURCE);
-    ProcessResult run = shell(R"(ulimit -f 2; "$0" a.bin b.inc; echo "status $?")");
-    EXPECT_EQ(run.out, BANNER_TEXT + size_report("a.bin", 1000) + WRITE_ERROR_TEXT + "status 1\n");
-    EXPECT_EQ(run.err, "byteloom: b.inc: File too large\n");
-    EXPECT_EQ(read("b.inc"), model_db_text(SOURCE).substr(0, 2048));
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // says it failed, and a destination that is the source by another name.
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "tests/support/converter_binary.h"
@@ -38,7 +36,6 @@ const ConversionCase CONVERSION_CASES[] = {
     {"copy of the source is not the source", "a.bin", SOURCE, NAMES, "b.inc", SOURCE},
     {"names with spaces taken whole", "my source.bin", SOURCE,
      {"my source.bin", "my dest.inc"}, "my dest.inc", {}},
-    {"third argument ignored", "a.bin", SOURCE, {"a.bin", "b.inc", "c.txt"}, "b.inc", {}},
 };
 
 class ByteloomConverts : public Byteloom, public testing::WithParamInterface<ConversionCase> {};
@@ -58,18 +55,6 @@ TEST_P(ByteloomConverts, WholeTextAndStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ByteloomConverts, testing::ValuesIn(CONVERSION_CASES),
                          CaseName());
-
-// A file under /proc reports 0 bytes and yet holds text.
-TEST_F(Byteloom, UnsizedFileConvertedWhole) {
-    std::ifstream file("/proc/version", std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(file), {});
-    ASSERT_FALSE(text.empty());
-    ASSERT_EQ(fs::file_size("/proc/version"), 0u);
-    ProcessResult run = byteloom({"/proc/version", "b.inc"});
-    EXPECT_EQ(run.out, whole_run_console("/proc/version", text.size()));
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(read("b.inc"), model_db_text(Bytes(text.begin(), text.end())));
-}
 
 // Every failure keeps its message; on standard error the system says why.
 enum class Source { NONE, FILE_100000, FILE_1000, FILE_10, DIRECTORY, NAMED_PIPE };
@@ -93,6 +78,8 @@ const FailureCase FAILURE_CASES[] = {
      "byteloom: a.bin: Not a regular file\n"},
     {"named pipe as source", Source::NAMED_PIPE, NAMES, NOT_FOUND_TEXT,
      "byteloom: a.bin: Not a regular file\n"},
+    {"a third name", Source::FILE_1000, {"a.bin", "b.inc", "c.txt"}, USAGE_TEXT,
+     "byteloom: c.txt: Extra operand\n"},
     {"destination in a missing directory", Source::FILE_1000, {"a.bin", "no such dir/b.inc"},
      WRITE_ERROR_TEXT, "byteloom: no such dir/b.inc: No such file or directory\n"},
     // /dev/full takes the open but fails every write: during the conversion

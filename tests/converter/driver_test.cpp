@@ -73,6 +73,47 @@ TEST_P(Converter, ConvertsAndReports) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, Converter, testing::ValuesIn(RUN_CASES), CaseName());
 
+// A source whose length shows only at its end is read until a read comes
+// back short; its count follows "...complete.". Only a failed read is a
+// read error.
+struct StreamCase {
+    const char* name;
+    size_t size;
+    scripted::TransferRule read_rule;
+    size_t bytes_read;
+    bool read_fails;
+};
+
+void PrintTo(const StreamCase& c, std::ostream* os) { print_case_name(c.name, os); }
+
+const StreamCase STREAM_CASES[] = {
+    {"1000 bytes", 1000, {}, 1000, false},
+    {"empty", 0, {}, 0, false},
+    {"one whole block, then the end", 256, {}, 256, false},
+    {"a short read is the end", 1000, cut_at(2, 100), 356, false},
+    {"a failed read is a read error", 1000, fail_at(3), 512, true},
+    {"the first read fails", 1000, fail_at(1), 0, true},
+};
+
+class ConverterStream : public testing::TestWithParam<StreamCase> {};
+
+TEST_P(ConverterStream, ReadToItsEndAndCounted) {
+    const StreamCase& c = GetParam();
+    ConverterSetup setup;
+    setup.arguments = NAMES;
+    setup.files["a.bin"] = sample_bytes(c.size);
+    setup.streamed = {"a.bin"};
+    setup.read_rule = c.read_rule;
+    ConverterRun run = run_converter(setup);
+    EXPECT_EQ(run.console, BANNER_TEXT + stream_report("a.bin") +
+                               (c.read_fails ? READ_ERROR_TEXT : "") + COMPLETE_TEXT +
+                               count_report(c.bytes_read));
+    EXPECT_EQ(run.text("b.inc"), model_db_text(first(sample_bytes(c.size), c.bytes_read)));
+    EXPECT_EQ(run.result.return_code, c.read_fails ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, ConverterStream, testing::ValuesIn(STREAM_CASES), CaseName());
+
 TEST(Converter, BannerIsOneTitleLineWithTheVersion) {
     std::string console = run_converter(converting({})).console;
     ASSERT_EQ(console.compare(0, 2, "\r\n"), 0);
@@ -82,8 +123,10 @@ TEST(Converter, BannerIsOneTitleLineWithTheVersion) {
     EXPECT_EQ(console.compare(0, BANNER_TEXT.size(), BANNER_TEXT), 0);
 }
 
-// What a failure leaves in the destination.
-enum class Dest { ABSENT, UNCHANGED, TEXT };
+// What a failure leaves in the destination. A failed write or close takes
+// away the destination the run was writing (REMOVED: it held the text
+// below, and nothing after the failure).
+enum class Dest { ABSENT, UNCHANGED, TEXT, REMOVED };
 constexpr size_t WHOLE_TEXT = SIZE_MAX;
 
 struct FailureCase {
@@ -121,21 +164,21 @@ const FailureCase FAILURE_CASES[] = {
     {"tail fails", NAMES, true, false, fail_at(4), {},
      REPORT + READ_ERROR_TEXT + COMPLETE_TEXT, Dest::TEXT, 768},
     {"first write fails", NAMES, true, false, {}, fail_at(1),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 0},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 0},
     {"second write short", NAMES, true, false, {}, cut_at(2, 100),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 356},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 356},
     {"second write empty", NAMES, true, false, {}, cut_at(2, 0),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 256},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 256},
     {"last full write fails", NAMES, true, false, {}, fail_at(14),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 13 * 256},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 13 * 256},
     {"closing write fails", NAMES, true, false, {}, fail_at(15),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 14 * 256},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 14 * 256},
     {"closing write short", NAMES, true, false, {}, cut_at(15, 20),
-     REPORT + WRITE_ERROR_TEXT, Dest::TEXT, 1000, 14 * 256 + 20},
+     REPORT + WRITE_ERROR_TEXT, Dest::REMOVED, 1000, 14 * 256 + 20},
     {"short read then failed write", NAMES, true, false, cut_at(2, 100), fail_at(5),
-     REPORT + READ_ERROR_TEXT + WRITE_ERROR_TEXT, Dest::TEXT, 356, 4 * 256},
+     REPORT + READ_ERROR_TEXT + WRITE_ERROR_TEXT, Dest::REMOVED, 356, 4 * 256},
     {"closing the destination fails", NAMES, true, false, {}, {}, REPORT + WRITE_ERROR_TEXT,
-     Dest::TEXT, 1000, WHOLE_TEXT, true},
+     Dest::REMOVED, 1000, WHOLE_TEXT, true},
 };
 
 class ConverterFailure : public testing::TestWithParam<FailureCase> {};
@@ -166,11 +209,18 @@ TEST_P(ConverterFailure, ReportsAndReturnsOne) {
         case Dest::UNCHANGED:
             EXPECT_EQ(run.text("b.inc"), "old");
             break;
-        case Dest::TEXT: {
+        case Dest::TEXT:
+        case Dest::REMOVED: {
             std::string text = model_db_text(first(SOURCE, c.bytes_read));
             size_t kept = c.text_kept == WHOLE_TEXT ? text.size() : c.text_kept;
             ASSERT_LE(kept, text.size());
-            EXPECT_EQ(run.text("b.inc"), text.substr(0, kept));
+            if (c.dest == Dest::TEXT) {
+                EXPECT_EQ(run.text("b.inc"), text.substr(0, kept));
+            } else {
+                EXPECT_FALSE(run.has("b.inc"));
+                ASSERT_EQ(run.removed.count("b.inc"), 1u);
+                EXPECT_EQ(as_text(run.removed.at("b.inc")), text.substr(0, kept));
+            }
             break;
         }
     }

@@ -56,7 +56,8 @@ void check_formatter(const Bytes& input) {
         expect(run.write_sizes.back() == text.size() - 256 * (writes - 1), "last write's size");
     } else {
         std::string kept = text.substr(0, 256 * (failing_write - 1));
-        expect_text(run.text("out"), kept, "text kept after a failed write");
+        expect(!run.has("out"), "destination left after a failed write");
+        expect_text(as_text(run.removed["out"]), kept, "text written before a failed write");
         expect_text(run.console, WRITE_ERROR_TEXT, "console after a failed write");
         expect(run.result.return_code == 1, "return code after a failed write");
         expect(run.write_sizes.size() == static_cast<size_t>(failing_write),

@@ -25,13 +25,14 @@ TEST(LargeBuffer, AllWritesButTheLastAreFull) {
     EXPECT_EQ(run.write_sizes.back(), text - block * (run.write_sizes.size() - 1));
 }
 
-// The second full buffer's write fails: the first stays, nothing after it.
+// The second full buffer's write fails: nothing is written after it, and
+// the destination goes.
 TEST(LargeBuffer, FailedWriteEndsTheRun) {
     ConverterRun run = run_formatter(sample_bytes(3 * converter::OUT_BUFFER_SIZE), fail_at(2));
     EXPECT_EQ(run.console, WRITE_ERROR_TEXT);
     EXPECT_EQ(run.result.return_code, 1);
     EXPECT_EQ(run.write_sizes.size(), 2u);
-    EXPECT_EQ(run.files.at("out").size(), converter::OUT_BUFFER_SIZE);
+    EXPECT_EQ(run.files.count("out"), 0u);
 }
 
 }  // namespace

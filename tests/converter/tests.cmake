@@ -30,12 +30,13 @@ target_link_libraries(converter_tail_tests PRIVATE
 gtest_discover_tests(converter_tail_tests PROPERTIES LABELS converter)
 
 # The host binary on real files, run as a child process.
-foreach(kind binary binary_streams binary_contention binary_shell)
+foreach(kind binary binary_streams binary_contention binary_shell binary_replacement
+             binary_system binary_assembler)
   add_executable(converter_${kind}_tests ${CMAKE_CURRENT_LIST_DIR}/${kind}_test.cpp)
   target_link_libraries(converter_${kind}_tests PRIVATE
     converter_binary converter_table_formatter converter_small_out_buffer converter_run
     GTest::gtest_main)
-  add_dependencies(converter_${kind}_tests byteloom)
+  add_dependencies(converter_${kind}_tests byteloom fault_injection)
   gtest_discover_tests(converter_${kind}_tests PROPERTIES TIMEOUT 60 LABELS converter)
 endforeach()
 

@@ -4,7 +4,8 @@
 # same names as host arguments, for a run in DIR when DIR is .../files),
 # EXPECTED_STATUS and, where a case has one, DEST_SHA256: the stored hash of
 # the text it must write, worked out once from the format's rules by a
-# separate formatter rather than by either build.
+# separate formatter rather than by either build, and FILE_SIZE_LIMIT_KIB:
+# the limit (ulimit -f) both runs are held to, so that a write fails.
 
 # Bytes that are the same on every run, from a fixed seed.
 seeded_bytes() {
@@ -16,6 +17,7 @@ set_up_case() {
     local name=$1 dir=$2
     EXPECTED_STATUS=0
     DEST_SHA256=""
+    FILE_SIZE_LIMIT_KIB=""
     DOS_TAIL="A.BIN B.INC"
     HOST_ARGS=(A.BIN B.INC)
     case $name in
@@ -59,6 +61,17 @@ set_up_case() {
             DOS_TAIL="a.bin A.BIN"
             HOST_ARGS=(A.BIN A.BIN)
             EXPECTED_STATUS=1 ;;
+        destination-differs-in-first-byte)
+            # Compared from byte 0: only the first byte tells it apart.
+            seeded_bytes 300 > "$dir/A.BIN"
+            { printf '\x5a'; tail -c 299 "$dir/A.BIN"; } > "$dir/B.INC"
+            if cmp -s "$dir/A.BIN" "$dir/B.INC"; then echo "first bytes alike" >&2; return 1; fi ;;
+        write-fails-at-size-limit)
+            # The text passes 8 KiB: the write there fails, and the
+            # destination the run was writing goes.
+            seeded_bytes 100000 > "$dir/A.BIN"
+            FILE_SIZE_LIMIT_KIB=8
+            EXPECTED_STATUS=1 ;;
         one-name)
             seeded_bytes 10 > "$dir/A.BIN"
             DOS_TAIL="A.BIN"
@@ -69,11 +82,12 @@ set_up_case() {
 }
 
 # Fails, saying why, unless DIR holds what it held when the case was set up
-# (in PRISTINE) apart from new files.
+# (in PRISTINE) apart from new files, and B.INC, which a whole run replaces.
 sources_untouched() {
     local pristine=$1 dir=$2 file
     for file in "$pristine"/*; do
         [ -f "$file" ] || continue
+        [ "${file##*/}" = B.INC ] && [ "$EXPECTED_STATUS" = 0 ] && continue
         cmp -s "$file" "$dir/${file##*/}" || {
             echo "FAIL: ${file##*/} changed in $dir" >&2
             return 1

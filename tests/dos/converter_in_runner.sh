@@ -12,11 +12,18 @@ set_up_case "$name" "$work/pristine" || exit 1
 set_up_case "$name" "$work/dos/files"
 set_up_case "$name" "$work/host/files"
 
+# Runs its arguments under the case's file-size limit, if any; a write
+# that would pass it fails instead of ending the runner.
+limited() {
+    if [ -z "$FILE_SIZE_LIMIT_KIB" ]; then "$@"; return; fi
+    (trap '' XFSZ; ulimit -f "$FILE_SIZE_LIMIT_KIB"; "$@")
+}
+
 # COMMAND.COM puts the space after the program's name into the tail.
-"$dosrun" --timeout 250 --dir "$work/dos/files" --tail " $DOS_TAIL" "$exe" \
+limited "$dosrun" --timeout 250 --dir "$work/dos/files" --tail " $DOS_TAIL" "$exe" \
     > "$work/dos/console" 2> "$work/dos/runner.log"
 echo $? > "$work/dos/status"
-(cd "$work/host/files" && "$host_byteloom" "${HOST_ARGS[@]}") > "$work/host/console"
+(cd "$work/host/files" && limited "$host_byteloom" "${HOST_ARGS[@]}") > "$work/host/console"
 echo $? > "$work/host/status"
 
 ok=0

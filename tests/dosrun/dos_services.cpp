@@ -46,6 +46,7 @@ bool DosServices::interrupt() {
         case 0x3E: close_file(); return false;
         case 0x3F: read_file(); return false;
         case 0x40: write_file(); return false;
+        case 0x41: delete_file(); return false;
         case 0x42: seek(); return false;
         case 0x44: device_information(); return false;
         case 0x60: true_name(); return false;
@@ -124,6 +125,14 @@ void DosServices::close_file() {
     if (fd < 0) return fail(INVALID_HANDLE);
     ::close(fd);
     open_files_.erase(handle);
+    succeed(cpu_.reg16(UC_X86_REG_AX));
+}
+
+// AH = 41h: deletes the file named at DS:DX.
+void DosServices::delete_file() {
+    DosPath path = names_.resolve(name_at_ds(UC_X86_REG_DX));
+    if (!path.valid) return fail(PATH_NOT_FOUND);
+    if (::unlink(path.host.c_str()) != 0) return fail(error_for(errno));
     succeed(cpu_.reg16(UC_X86_REG_AX));
 }
 

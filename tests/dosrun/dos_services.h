@@ -26,6 +26,7 @@ private:
     void close_file();
     void read_file();
     void write_file();
+    void delete_file();
     void seek();
     void device_information();
     void true_name();

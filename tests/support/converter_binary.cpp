@@ -56,3 +56,36 @@ test_support::ProcessResult Byteloom::shell(const std::string& script, int timeo
 std::string whole_run_console(const std::string& name, uint64_t size) {
     return BANNER_TEXT + size_report(name, size) + COMPLETE_TEXT;
 }
+
+test_support::ProcessResult Byteloom::shell_with_mounts(const std::string& script) {
+    test_support::ProcessResult run = test_support::run_process(
+        {"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/bash", "-c", script,
+         BYTELOOM_PATH},
+        dir.string(), 60);
+    EXPECT_FALSE(run.timed_out) << script;
+    return run;
+}
+
+std::vector<std::string> Byteloom::leftovers(const std::string& subdirectory) const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir / subdirectory)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind(".byteloom-", 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+std::string run_held_open(const std::string& arguments, const std::string& watched) {
+    std::string written = watched.empty()
+                              ? "-n \"$(find . -maxdepth 1 -name '.byteloom-*' -size +0)\""
+                              : "-s " + watched;
+    return "mkfifo in\n"
+           "\"$0\" " + arguments + " & run=$!\n"
+           "exec 3> in\n"
+           "head -c 1048576 /dev/zero >&3\n"
+           "for i in $(seq 400); do [ " + written + " ] && break; sleep 0.05; done\n";
+}
+
+bool mount_refused(const test_support::ProcessResult& run) {
+    return run.exit_status == Byteloom::MOUNT_REFUSED || run.err.rfind("unshare:", 0) == 0;
+}

@@ -8,6 +8,12 @@ std::string size_report(const std::string& name, uint64_t size) {
     return "Source file " + name + " " + std::to_string(size) + " bytes...\r\n";
 }
 
+std::string stream_report(const std::string& name) {
+    return "Source file " + name + ", read as it comes...\r\n";
+}
+
+std::string count_report(uint64_t size) { return std::to_string(size) + " bytes read.\r\n"; }
+
 namespace {
 
 const Bytes* format_source;
@@ -26,6 +32,7 @@ void format_entry() {
         at += n;
     }
     converter::finish_output();
+    platform::close_file(converter::db_writer.dest_handle, true);
     platform::terminate(0);
 }
 
@@ -40,6 +47,7 @@ ConverterRun collect(const scripted::RunResult& result) {
     run.result = result;
     run.console = m.console;
     for (const auto& [name, data] : m.files) run.files[name] = *data;
+    run.removed = m.removed;
     run.write_sizes = m.write_sizes;
     run.open_handles = m.open_handles;
     return run;
@@ -65,6 +73,7 @@ ConverterRun run_converter(const ConverterSetup& setup) {
     for (const auto& [name, data] : setup.files) scripted::add_file(name, data);
     for (const auto& [name, existing] : setup.links) scripted::add_link(name, existing);
     scripted::machine().uncreatable = setup.uncreatable;
+    scripted::machine().streamed = setup.streamed;
     std::vector<uint16_t> reads;
     scripted::Script script;
     script.arguments = setup.arguments;

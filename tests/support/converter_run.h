@@ -25,6 +25,10 @@ inline const std::string COMPLETE_TEXT = "...complete.\r\n";
 // The host's word on a run ended by SIGINT or SIGTERM.
 inline const std::string INTERRUPTED_TEXT = "\r\nInterrupted\r\n";
 std::string size_report(const std::string& name, uint64_t size);
+// A source whose length shows only at its end: its name before the text,
+// and the count of bytes read after "...complete.".
+std::string stream_report(const std::string& name);
+std::string count_report(uint64_t size);
 
 struct ConverterSetup {
     std::vector<std::string> arguments;
@@ -32,6 +36,7 @@ struct ConverterSetup {
     std::map<std::string, Bytes> files;
     std::vector<std::pair<std::string, std::string>> links;  // new name, existing
     std::set<std::string> uncreatable;
+    std::set<std::string> streamed;  // read as pipes are
     scripted::TransferRule read_rule;
     scripted::TransferRule write_rule;
     bool closes_fail = false;
@@ -41,6 +46,7 @@ struct ConverterRun {
     scripted::RunResult result;
     std::string console;
     std::map<std::string, Bytes> files;  // every file after the run
+    std::map<std::string, Bytes> removed;  // unfinished destinations taken away
     std::vector<uint16_t> write_sizes;
     std::vector<uint16_t> read_sizes;    // as asked, capped at what is left
     int open_handles = 0;

@@ -18,7 +18,11 @@ target_include_directories(converter_model PUBLIC ${PROJECT_SOURCE_DIR})
 add_library(converter_run STATIC ${support}/converter_run.cpp)
 target_link_libraries(converter_run PUBLIC converter_core converter_model platform_scripted)
 add_library(converter_binary STATIC ${support}/converter_binary.cpp)
-target_compile_definitions(converter_binary PUBLIC BYTELOOM_PATH="$<TARGET_FILE:byteloom>")
+# Failures no real file can give, preloaded into bin/byteloom.
+add_library(fault_injection SHARED ${support}/fault_injection.cpp)
+target_link_libraries(fault_injection PRIVATE ${CMAKE_DL_LIBS})
+target_compile_definitions(converter_binary PUBLIC BYTELOOM_PATH="$<TARGET_FILE:byteloom>"
+  FAULT_INJECTION_PATH="$<TARGET_FILE:fault_injection>")
 target_link_libraries(converter_binary PUBLIC converter_model child_process GTest::gtest)
 
 # The host screen: a pane of tmux, and windows read back from an X server.

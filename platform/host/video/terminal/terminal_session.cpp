@@ -10,12 +10,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/ending_signals.h"
+#include "platform/host/write_all.h"
+
 namespace host {
 namespace {
 
 constexpr char ENTER[] = "\x1b[?1049h\x1b[?25l\x1b[0m\x1b[2J";
 constexpr char LEAVE[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t resumed = 0;
@@ -23,15 +25,8 @@ int key_input = STDIN_FILENO;
 bool keys_from_terminal = false;
 termios saved_input;
 
-void write_all(const char* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, bytes, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;  // the terminal has gone; nothing left to tell it
-        bytes += n;
-        count -= static_cast<size_t>(n);
-    }
-}
+// A terminal that has gone has nothing left to be told.
+void write_out(const char* bytes, size_t count) { write_all(STDOUT_FILENO, bytes, count); }
 
 // Keys come from the terminal even when standard input is a file or a pipe
 // (`scrloop < /dev/null`): the one the process was started from.
@@ -54,7 +49,7 @@ void take_over() {
         raw.c_cc[VTIME] = 0;
         tcsetattr(key_input, TCSANOW, &raw);
     }
-    write_all(ENTER, sizeof ENTER - 1);
+    write_out(ENTER, sizeof ENTER - 1);
     active = 1;
 }
 
@@ -62,24 +57,7 @@ void give_back() {
     if (!active) return;
     active = 0;
     if (keys_from_terminal) tcsetattr(key_input, TCSANOW, &saved_input);
-    write_all(LEAVE, sizeof LEAVE - 1);
-}
-
-void set_handler(int signal, void (*handler)(int)) {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, nullptr);
-}
-
-void on_ending_signal(int signal) {
-    int saved_errno = errno;
-    give_back();
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);  // ends the process with the signal's usual status
-    errno = saved_errno;
+    write_out(LEAVE, sizeof LEAVE - 1);
 }
 
 // The handler runs with SIGTSTP blocked: raised and left blocked it would
@@ -95,17 +73,10 @@ void on_suspend(int) {
     ::raise(SIGTSTP);
     sigprocmask(SIG_UNBLOCK, &suspend, nullptr);
     sigprocmask(SIG_BLOCK, &suspend, nullptr);
-    set_handler(SIGTSTP, on_suspend);
+    install_unless_ignored(SIGTSTP, on_suspend);  // the default just set is no shell's choice
     take_over();
     resumed = 1;
     errno = saved_errno;
-}
-
-// A signal the shell had the program ignore stays ignored.
-void install(int signal, void (*handler)(int)) {
-    struct sigaction previous;
-    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) return;
-    set_handler(signal, handler);
 }
 
 }  // namespace
@@ -116,8 +87,8 @@ void enter_terminal_session() {
     if (!registered) {
         choose_key_input();
         std::atexit(leave_terminal_session);
-        for (int signal : ENDING_SIGNALS) install(signal, on_ending_signal);
-        install(SIGTSTP, on_suspend);
+        on_ending_signal(give_back);
+        install_unless_ignored(SIGTSTP, on_suspend);
         registered = true;
     }
     take_over();
@@ -141,6 +112,6 @@ bool terminal_size(int* columns, int* rows) {
     return true;
 }
 
-void write_to_terminal(const char* bytes, size_t count) { write_all(bytes, count); }
+void write_to_terminal(const char* bytes, size_t count) { write_out(bytes, count); }
 
 }  // namespace host
