@@ -78,4 +78,6 @@ std::string recorded_digest(const std::string& name) {
     return "";
 }
 
+std::string recorded_page_policy() { return BUILT_PAGE_POLICY; }
+
 }  // namespace invitation

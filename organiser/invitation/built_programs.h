@@ -23,4 +23,8 @@ ReadResult read_built_file(const std::vector<std::string>& folders, const std::s
 // The digest this build recorded of `name`, or "" when it built none.
 std::string recorded_digest(const std::string& name);
 
+// The Content-Security-Policy header line a site sends with the built
+// pages, and so with the made ones; "" for a build without pages.
+std::string recorded_page_policy();
+
 }  // namespace invitation

@@ -3,6 +3,7 @@
 //   invitation make [--programs DIR] FILE OUT  writes the programs with FILE's message into OUT
 // The made programs are the built ones with their 1,334 message bytes
 // replaced, so no compiler is needed.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -166,6 +167,11 @@ int make(const std::vector<std::string>& folders, const std::string& path, const
         std::printf("%s/%s (%s bytes)\n", shown.c_str(), made[i].name.c_str(),
                     invitation::with_thousands(made[i].bytes.size()).c_str());
     std::printf("%s/preview.png (frame %u)\n", shown.c_str(), invitation::PREVIEW_FRAME);
+    bool pages = std::any_of(made.begin(), made.end(),
+                             [](const Made& file) { return file.name.find(".html") != std::string::npos; });
+    if (pages && !invitation::recorded_page_policy().empty())
+        std::printf("the pages' header on a site: %s\n",
+                    invitation::recorded_page_policy().c_str());
     for (const std::string& line : leftovers) std::fprintf(stderr, "%s: %s\n", PROGRAM, line.c_str());
     return finished_output() ? 0 : 1;
 }

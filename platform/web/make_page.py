@@ -3,6 +3,13 @@
 into the page template, as base64 blocks, to make one self-contained page.
 
     make_page.py TEMPLATE PROGRAM.wasm PALETTE.bin MESSAGE_SYMBOL TITLE DESCRIPTION OUT.html
+    make_page.py --policy PAGE.html [OUT.txt]
+
+--policy prints (or writes to OUT.txt) the Content-Security-Policy header line under which a site
+can serve PAGE.html: the hashes of its inline script and style, and
+WebAssembly allowed. The base64 blocks are data, not script, so a page with
+another message (or program) has the same header as long as its script and
+style are the template's.
 
 The message is cut out of the program's data (memory there starts as zeros)
 and given its own block, which the page copies into the program's memory at
@@ -11,7 +18,11 @@ exported global that holds the message's address.
 """
 
 import base64
+import hashlib
 import html
+import html.parser
+import os
+import re
 import sys
 
 MESSAGE_LENGTH = 1334
@@ -162,7 +173,74 @@ def take_message(wasm, symbol):
     return message, with_segments(wasm, segments)
 
 
+class InlineCode(html.parser.HTMLParser):
+    """The text of each inline script a browser runs, and of each style."""
+    def __init__(self):
+        super().__init__(convert_charrefs=False)
+        self.scripts, self.styles, self.inside = [], [], None
+
+    def handle_starttag(self, tag, attrs):
+        kind = dict(attrs).get("type") or ""
+        if tag == "style" or (tag == "script" and kind.lower() in ("", "text/javascript", "module")):
+            self.inside = []
+            (self.styles if tag == "style" else self.scripts).append(self.inside)
+
+    def handle_endtag(self, tag):
+        if tag in ("script", "style"):
+            self.inside = None
+
+    def handle_data(self, data):
+        if self.inside is not None:
+            self.inside.append(data)
+
+
+def source_hashes(texts):
+    return " ".join("'sha256-" + base64.b64encode(hashlib.sha256(
+        "".join(t).encode()).digest()).decode() + "'" for t in texts)
+
+
+def policy_header(page):
+    """The Content-Security-Policy line a site needs for `page` (its text):
+    nothing but its own script and style, WebAssembly compiled from it, the
+    worker its script makes to draw (from a blob: of its own code), and the
+    empty data: icon."""
+    code = InlineCode()
+    code.feed(page)
+    code.close()
+    return ("Content-Security-Policy: default-src 'none'; "
+            f"script-src {source_hashes(code.scripts)} 'wasm-unsafe-eval'; "
+            f"style-src {source_hashes(code.styles)}; worker-src blob:; img-src data:")
+
+
+def write_whole(path, text):
+    """Writes beside `path`, then renames into place: never half a file."""
+    partial = f"{path}.partial"
+    with open(partial, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(partial, path)
+
+
+def compact(page):
+    """The page kept short: no HTML comments, and its inline script (the
+    template's <script> without attributes) without indentation, lines of
+    comment alone or comments after code ("  // "). The script is written
+    so that this changes nothing it does: no string, template or regular
+    expression spans lines or holds "  // "."""
+    def compact_script(match):
+        lines = (re.sub(r"  // .*$", "", line).strip() for line in match.group(1).split("\n"))
+        return "<script>" + "\n".join(l for l in lines if l and not l.startswith("//")) + "</script>"
+    page = re.sub(r"<!--.*?-->\n", "", page, flags=re.S)
+    return re.sub(r"<script>(.*?)</script>", compact_script, page, flags=re.S)
+
+
 def main():
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--policy":
+        line = policy_header(open(sys.argv[2], encoding="utf-8").read())
+        if len(sys.argv) == 4:
+            write_whole(sys.argv[3], line + "\n")
+        else:
+            print(line)
+        return
     if len(sys.argv) != 8:
         sys.exit(__doc__)
     template, program, palette, symbol, title, description, out = sys.argv[1:]
@@ -174,11 +252,10 @@ def main():
         "@PALETTE@": base64.b64encode(open(palette, "rb").read()).decode(),
         "@MESSAGE@": base64.b64encode(message).decode(),
     }
-    page = open(template, encoding="utf-8").read()
+    page = compact(open(template, encoding="utf-8").read())
     for placeholder, text in blocks.items():
         page = page.replace(placeholder, text)
-    with open(out, "w", encoding="utf-8") as f:
-        f.write(page)
+    write_whole(out, page)
 
 
 if __name__ == "__main__":

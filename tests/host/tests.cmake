@@ -5,6 +5,8 @@ add_executable(host_video_tests
   ${CMAKE_CURRENT_LIST_DIR}/window_keys_test.cpp ${CMAKE_CURRENT_LIST_DIR}/terminal_abilities_test.cpp ${CMAKE_CURRENT_LIST_DIR}/vga_palette_test.cpp)
 target_include_directories(host_video_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(host_video_tests PRIVATE platform_host_video GTest::gtest_main)
+target_compile_definitions(host_video_tests PRIVATE
+  KEY_CASES_PATH="${PROJECT_SOURCE_DIR}/tests/support/key_cases.txt")
 gtest_discover_tests(host_video_tests PROPERTIES TIMEOUT 60 LABELS screen)
 
 add_executable(host_window_tests ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)

@@ -1,7 +1,12 @@
-// Which keys pressed in the window reach the program as a keystroke.
+// Which keys pressed in the window reach the program as a keystroke: the
+// table the web page is tested with too, so that both follow one rule.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/host/video/window/window_keys.h"
 
@@ -10,7 +15,7 @@ namespace {
 using host::KeyMeaning;
 
 struct KeyCase {
-    const char* name;
+    std::string name;
     SDL_Scancode key;
     uint16_t modifiers;
     bool repeat;
@@ -19,58 +24,67 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
+std::string trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first, last - first + 1);
+}
+
+uint16_t modifiers_named(const std::string& names) {
+    static const std::pair<const char*, uint16_t> MODIFIERS[] = {
+        {"shift", KMOD_LSHIFT}, {"ctrl", KMOD_LCTRL}, {"alt", KMOD_LALT},
+        {"altgr", KMOD_RALT},   {"meta", KMOD_LGUI},  {"numlock", KMOD_NUM}};
+    uint16_t bits = KMOD_NONE;
+    std::istringstream words(names);
+    for (std::string word; words >> word;) {
+        bool known = false;
+        for (auto [name, bit] : MODIFIERS) {
+            if (word == name) bits |= bit, known = true;
+        }
+        if (!known) ADD_FAILURE() << "unknown modifier " << word;
+    }
+    return bits;
+}
+
+KeyMeaning meaning_named(const std::string& name) {
+    if (name == "keystroke") return KeyMeaning::KEYSTROKE;
+    if (name == "fullscreen") return KeyMeaning::TOGGLE_FULLSCREEN;
+    if (name != "nothing") ADD_FAILURE() << "unknown meaning " << name;
+    return KeyMeaning::NOTHING;
+}
+
+// name | DOM key | DOM code | key code | SDL scancode | held | repeat | meaning
+std::vector<KeyCase> key_cases() {
+    std::vector<KeyCase> cases;
+    std::ifstream table(KEY_CASES_PATH);
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        std::istringstream columns(line);
+        for (std::string field; std::getline(columns, field, '|');) fields.push_back(trimmed(field));
+        if (fields.size() != 8) {
+            ADD_FAILURE() << "not eight columns: " << line;
+            continue;
+        }
+        SDL_Scancode key = SDL_GetScancodeFromName(fields[4].c_str());
+        if (key == SDL_SCANCODE_UNKNOWN) ADD_FAILURE() << "no SDL scancode " << fields[4];
+        cases.push_back({fields[0], key, modifiers_named(fields[5]), fields[6] == "yes",
+                         meaning_named(fields[7])});
+    }
+    return cases;
+}
+
 class WindowKeys : public ::testing::TestWithParam<KeyCase> {};
 
-TEST_P(WindowKeys, MeanWhatAPcKeyboardMeans) {
+TEST_P(WindowKeys, MeanWhatThePageAndAPcKeyboardMean) {
     const KeyCase& c = GetParam();
     EXPECT_EQ(host::key_meaning(c.key, c.modifiers, c.repeat), c.meaning);
 }
 
-constexpr KeyMeaning KEY = KeyMeaning::KEYSTROKE, NOTHING = KeyMeaning::NOTHING,
-                     FULLSCREEN = KeyMeaning::TOGGLE_FULLSCREEN;
-
-// A modifier's own key event already carries its modifier bit, as SDL
-// reports it.
-const KeyCase CASES[] = {
-    {"Letter", SDL_SCANCODE_A, KMOD_NONE, false, KEY},
-    {"Space", SDL_SCANCODE_SPACE, KMOD_NONE, false, KEY},
-    {"Escape", SDL_SCANCODE_ESCAPE, KMOD_NONE, false, KEY},
-    {"FunctionKey", SDL_SCANCODE_F1, KMOD_NONE, false, KEY},
-    {"ArrowKey", SDL_SCANCODE_LEFT, KMOD_NONE, false, KEY},
-    {"EnterAlone", SDL_SCANCODE_RETURN, KMOD_NONE, false, KEY},
-    {"KeypadEnterAlone", SDL_SCANCODE_KP_ENTER, KMOD_NONE, false, KEY},
-    {"ShiftedLetter", SDL_SCANCODE_A, KMOD_LSHIFT, false, KEY},
-    {"ControlC", SDL_SCANCODE_C, KMOD_LCTRL, false, KEY},
-    {"AltLetter", SDL_SCANCODE_X, KMOD_LALT, false, KEY},
-    {"ShiftEnter", SDL_SCANCODE_RETURN, KMOD_LSHIFT, false, KEY},
-    {"RepeatedLetter", SDL_SCANCODE_A, KMOD_NONE, true, KEY},
-    {"LeftShiftAlone", SDL_SCANCODE_LSHIFT, KMOD_LSHIFT, false, NOTHING},
-    {"RightShiftAlone", SDL_SCANCODE_RSHIFT, KMOD_RSHIFT, false, NOTHING},
-    {"LeftControlAlone", SDL_SCANCODE_LCTRL, KMOD_LCTRL, false, NOTHING},
-    {"RightControlAlone", SDL_SCANCODE_RCTRL, KMOD_RCTRL, false, NOTHING},
-    {"LeftAltAlone", SDL_SCANCODE_LALT, KMOD_LALT, false, NOTHING},
-    {"AltGrAlone", SDL_SCANCODE_RALT, KMOD_RALT, false, NOTHING},
-    {"ModeSwitchAlone", SDL_SCANCODE_MODE, KMOD_MODE, false, NOTHING},
-    {"WindowsKeyAlone", SDL_SCANCODE_LGUI, KMOD_LGUI, false, NOTHING},
-    {"RightWindowsKeyAlone", SDL_SCANCODE_RGUI, KMOD_RGUI, false, NOTHING},
-    {"ShiftHeldWithControl", SDL_SCANCODE_LSHIFT, KMOD_LSHIFT | KMOD_LCTRL, false, NOTHING},
-    {"CapsLock", SDL_SCANCODE_CAPSLOCK, KMOD_NONE, false, NOTHING},
-    {"NumLock", SDL_SCANCODE_NUMLOCKCLEAR, KMOD_NONE, false, NOTHING},
-    {"ScrollLock", SDL_SCANCODE_SCROLLLOCK, KMOD_NONE, false, NOTHING},
-    {"PrintScreen", SDL_SCANCODE_PRINTSCREEN, KMOD_NONE, false, NOTHING},
-    {"Pause", SDL_SCANCODE_PAUSE, KMOD_NONE, false, NOTHING},
-    {"LeftAltEnter", SDL_SCANCODE_RETURN, KMOD_LALT, false, FULLSCREEN},
-    {"RightAltEnter", SDL_SCANCODE_RETURN, KMOD_RALT, false, FULLSCREEN},
-    {"AltKeypadEnter", SDL_SCANCODE_KP_ENTER, KMOD_LALT, false, FULLSCREEN},
-    {"AltShiftEnter", SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_LSHIFT, false, FULLSCREEN},
-    {"AltEnterWithNumLockOn", SDL_SCANCODE_RETURN, KMOD_LALT | KMOD_NUM, false, FULLSCREEN},
-    // Holding Alt+Enter must not flip the window back and forth.
-    {"AltEnterRepeating", SDL_SCANCODE_RETURN, KMOD_LALT, true, NOTHING},
-};
-
-INSTANTIATE_TEST_SUITE_P(Keys, WindowKeys, ::testing::ValuesIn(CASES),
+INSTANTIATE_TEST_SUITE_P(Keys, WindowKeys, ::testing::ValuesIn(key_cases()),
                          [](const ::testing::TestParamInfo<KeyCase>& info) {
-                             return std::string(info.param.name);
+                             return info.param.name;
                          });
+
+TEST(WindowKeyTable, HoldsTheCases) { EXPECT_GE(key_cases().size(), 30u); }
 
 }  // namespace

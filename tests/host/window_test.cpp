@@ -36,30 +36,36 @@ struct Rect {
     int x, y, width, height;
 };
 
-// What a VGA monitor shows of mode 13h, scaled into `picture`: each pixel
-// black or light grey, each source pixel one solid block, light only on the
-// scroller's band rows 184, 186, ... 198, black around the picture. Returns
-// the first difference, or "" when the window shows such a picture with
-// some light in it.
+// What a VGA monitor shows of mode 13h, scaled into `picture`: at the
+// centre of each source pixel black or light grey, light only on the
+// scroller's band rows 184, 186, ... 198; between centres no other colour
+// than a grey between the two (where the scaling mixes neighbours); black
+// around the picture. Returns the first difference, or "" when the window
+// shows such a picture with some light in it.
 std::string mismatch(const test_support::WindowImage& image, Rect picture) {
     if (image.pixels.empty()) return "no image";
-    int lit = 0;
+    auto grey_at_most_light = [](uint32_t c) {
+        uint32_t r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+        return r == g && g == b && r <= (LIGHT_GREY & 0xFF);
+    };
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             uint32_t c = image.at(x, y);
             std::string at = std::to_string(x) + ", " + std::to_string(y);
             bool inside = x >= picture.x && x < picture.x + picture.width && y >= picture.y &&
                           y < picture.y + picture.height;
-            if (!inside) {
-                if (c != BLACK) return "lit outside the picture at " + at;
-                continue;
-            }
-            int source_x = (x - picture.x) * 320 / picture.width;
-            int source_y = (y - picture.y) * 200 / picture.height;
-            int block_x = picture.x + (source_x * picture.width + 319) / 320;
-            int block_y = picture.y + (source_y * picture.height + 199) / 200;
+            if (!inside && c != BLACK) return "lit outside the picture at " + at;
+            if (inside && !grey_at_most_light(c)) return "not black, grey or light grey at " + at;
+        }
+    }
+    int lit = 0;
+    for (int source_y = 0; source_y < 200; ++source_y) {
+        for (int source_x = 0; source_x < 320; ++source_x) {
+            int x = picture.x + static_cast<int>((source_x + 0.5) * picture.width / 320);
+            int y = picture.y + static_cast<int>((source_y + 0.5) * picture.height / 200);
+            uint32_t c = image.at(x, y);
+            std::string at = std::to_string(x) + ", " + std::to_string(y);
             if (c != BLACK && c != LIGHT_GREY) return "neither black nor light grey at " + at;
-            if (c != image.at(block_x, block_y)) return "not the colour of its block at " + at;
             if (c != LIGHT_GREY) continue;
             ++lit;
             if (source_y < 184 || source_y % 2 != 0)

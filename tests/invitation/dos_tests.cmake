@@ -9,12 +9,14 @@ if(TARGET web_pages)
   set(built_web_pages 1)
 endif()
 
+find_package(Python3 COMPONENTS Interpreter)  # make_page.py, for the pages' header
 add_executable(invitation_make_tests ${invitation_tests}/make_test.cpp)
 target_compile_definitions(invitation_make_tests PRIVATE
   INVITATION_PATH="$<TARGET_FILE:invitation>"
   INTROSHOT_PATH="$<TARGET_FILE:introshot>"
   BUILT_DOS_DIR="${CMAKE_BINARY_DIR}/dos"
   BUILT_WEB_DIR="${CMAKE_BINARY_DIR}/web" BUILT_WEB_PAGES=${built_web_pages}
+  PYTHON="${Python3_EXECUTABLE}" MAKE_PAGE="${PROJECT_SOURCE_DIR}/platform/web/make_page.py"
   INSTALLED_PROGRAMS_DIR="${INSTALLED_PROGRAMS_DIR}"
   BUILD_INVITATION="${INVITATION}"
   PARTY_INVITATION="${invitation_tests}/party.txt"

@@ -101,6 +101,24 @@ TEST_F(InvitationMake, PagesNameTheEvent) {
     }
 }
 
+// The header a site sends with the made pages is the one make_page.py
+// finds for each of them.
+TEST_F(InvitationMake, PrintsThePagesPolicy) {
+    if (!BUILT_WEB_PAGES) GTEST_SKIP() << "this build has no web pages";
+    ProcessResult run = make(PARTY_INVITATION, dir / "out");
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::string lead = "the pages' header on a site: ";
+    size_t at = run.out.find(lead);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    std::string printed = run.out.substr(at + lead.size());
+    for (const char* name : PAGES) {
+        ProcessResult policy = run_process(
+            {PYTHON, MAKE_PAGE, "--policy", (dir / "out" / name).string()}, dir.string());
+        ASSERT_EQ(policy.exit_status, 0) << policy.err;
+        EXPECT_EQ(printed, policy.out) << name;
+    }
+}
+
 // --programs DIR: the built files from a folder named when the tool runs.
 TEST_F(InvitationMake, ProgramsFolderGivenWhenItRuns) {
     fs::create_directories(dir / "elsewhere/bin");

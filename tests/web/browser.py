@@ -18,7 +18,7 @@ class BrowserError(Exception):
 
 
 class Browser:
-    def __init__(self, executable, width=1280, height=960):
+    def __init__(self, executable, width=1280, height=960, flags=()):
         self.profile = tempfile.mkdtemp(prefix="web-test-profile-")
         to_browser_r, self.to_browser = os.pipe()
         self.from_browser, from_browser_w = os.pipe()
@@ -26,6 +26,7 @@ class Browser:
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--remote-debugging-pipe",
                 f"--user-data-dir={self.profile}", f"--window-size={width},{height}"]
+        args += flags
         if os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium refuses to run as root otherwise
         args.append("about:blank")
@@ -42,6 +43,7 @@ class Browser:
         self.next_id = 0
         self.events = []
         self.errors = []
+        self.contexts = {}  # frame id -> the id of its page's JavaScript context
         target = self.call("Target.createTarget", url="about:blank")["targetId"]
         self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
         for domain in ("Page", "Runtime", "Log"):
@@ -99,6 +101,10 @@ class Browser:
         elif method == "Runtime.consoleAPICalled" and params["type"] in ("error", "assert"):
             words = [a.get("value", a.get("description", "")) for a in params["args"]]
             self.errors.append(f"console.{params['type']}: {' '.join(map(str, words))}")
+        elif method == "Runtime.executionContextCreated":
+            context = params["context"]
+            if context.get("auxData", {}).get("isDefault"):
+                self.contexts[context["auxData"]["frameId"]] = context["id"]
         elif method == "Log.entryAdded" and params["entry"]["level"] == "error":
             self.errors.append(f"log: {params['entry']['text']}")
         self.events.append(event)
@@ -140,31 +146,66 @@ class Browser:
         self.page_call("Page.navigate", url=url)
         self.wait_event("Page.loadEventFired")
 
-    def evaluate(self, expression, await_promise=False):
+    def frame_context(self, url):
+        """The JavaScript context of the iframe that shows `url`."""
+        frames = self.page_call("Page.getFrameTree")["frameTree"].get("childFrames", [])
+        for frame in frames:
+            if frame["frame"]["url"] == url and frame["frame"]["id"] in self.contexts:
+                return self.contexts[frame["frame"]["id"]]
+        raise BrowserError(f"no iframe shows {url}")
+
+    def evaluate(self, expression, await_promise=False, context=None):
+        where = {"contextId": context} if context else {}
         result = self.page_call("Runtime.evaluate", expression=expression, returnByValue=True,
-                                awaitPromise=await_promise)
+                                awaitPromise=await_promise, **where)
         if "exceptionDetails" in result:
             raise BrowserError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
 
-    def wait_for(self, expression, timeout=20):
+    def wait_for(self, expression, timeout=20, context=None):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
-            value = self.evaluate(expression)
+            value = self.evaluate(expression, context=context)
             if value:
                 return value
             time.sleep(0.02)
         raise BrowserError(f"timed out waiting for {expression}")
 
-    def key(self, key, code, key_code, text=""):
+    def becomes(self, expression, timeout):
+        """Whether `expression` comes true within `timeout` seconds."""
+        try:
+            return bool(self.wait_for(expression, timeout))
+        except BrowserError:
+            return False
+
+    # Modifier bits as the protocol counts them.
+    ALT, CTRL, META, SHIFT = 1, 2, 4, 8
+
+    def key(self, key, code, key_code, text="", modifiers=0, repeat=False):
         for kind in ("keyDown" if text else "rawKeyDown", "keyUp"):
             self.page_call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
-                           windowsVirtualKeyCode=key_code, text=text if kind == "keyDown" else "")
+                           windowsVirtualKeyCode=key_code, text=text if kind == "keyDown" else "",
+                           modifiers=modifiers, autoRepeat=repeat and kind != "keyUp")
 
-    def click(self, x, y):
+    def click(self, x, y, count=1):
         for kind in ("mousePressed", "mouseReleased"):
             self.page_call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
-                           clickCount=1)
+                           clickCount=count)
+
+    def double_click(self, x, y):
+        self.click(x, y, 1)
+        self.click(x, y, 2)
+
+    def reduce_motion(self, reduce=True):
+        self.page_call("Emulation.setEmulatedMedia", features=[
+            {"name": "prefers-reduced-motion", "value": "reduce" if reduce else ""}])
+
+    def before_scripts(self, source):
+        """Runs `source` in every document opened from now on, before its own scripts."""
+        return self.page_call("Page.addScriptToEvaluateOnNewDocument", source=source)["identifier"]
+
+    def metrics(self):
+        return {m["name"]: m["value"] for m in self.page_call("Performance.getMetrics")["metrics"]}
 
     def screenshot(self):
         return base64.b64decode(self.page_call("Page.captureScreenshot", format="png")["data"])

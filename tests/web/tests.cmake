@@ -14,11 +14,21 @@ add_test(NAME web.frames
 add_test(NAME web.layout
   COMMAND Python3::Interpreter ${web_test} layout --browser ${WEB_BROWSER}
           --pages ${web_pages} --work ${web_work}/layout)
+add_test(NAME web.input
+  COMMAND Python3::Interpreter ${web_test} input --browser ${WEB_BROWSER}
+          --pages ${web_pages} --keys ${PROJECT_SOURCE_DIR}/tests/support/key_cases.txt)
+add_test(NAME web.draws
+  COMMAND Python3::Interpreter ${web_test} draws --browser ${WEB_BROWSER} --pages ${web_pages})
+add_test(NAME web.policy
+  COMMAND Python3::Interpreter ${web_test} policy --browser ${WEB_BROWSER} --pages ${web_pages}
+          --readme ${PROJECT_SOURCE_DIR}/README.md
+          --make-page ${PROJECT_SOURCE_DIR}/platform/web/make_page.py)
 add_test(NAME web.realtime
   COMMAND Python3::Interpreter ${web_test} realtime --browser ${WEB_BROWSER}
           --pages ${web_pages})
-set_tests_properties(web.frames web.layout web.realtime PROPERTIES LABELS web TIMEOUT 180)
+set_tests_properties(web.frames web.layout web.input web.draws web.policy web.realtime
+  PROPERTIES LABELS web TIMEOUT 180)
 # The clock is measured against real time, so nothing else runs beside it:
-# ten seconds in which the everyday run could do nothing else.
+# seven seconds in which the everyday run could do nothing else.
 set_tests_properties(web.realtime PROPERTIES RUN_SERIAL TRUE)
 mark_slow_tests(web.realtime)

@@ -4,7 +4,7 @@ namespace host {
 namespace {
 
 // Modifier and lock keys, Print Screen and Pause: alone they put nothing in
-// the BIOS keyboard buffer.
+// the BIOS keyboard buffer. F11 is the desktop's and browsers' fullscreen key.
 bool makes_no_keystroke(SDL_Scancode key) {
     switch (key) {
     case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT:
@@ -15,6 +15,7 @@ bool makes_no_keystroke(SDL_Scancode key) {
     case SDL_SCANCODE_CAPSLOCK: case SDL_SCANCODE_NUMLOCKCLEAR:
     case SDL_SCANCODE_SCROLLLOCK:
     case SDL_SCANCODE_PRINTSCREEN: case SDL_SCANCODE_PAUSE:
+    case SDL_SCANCODE_F11:
         return true;
     default:
         return false;
@@ -28,6 +29,9 @@ KeyMeaning key_meaning(SDL_Scancode key, uint16_t modifiers, bool repeat) {
     if (enter && (modifiers & KMOD_ALT)) {
         return repeat ? KeyMeaning::NOTHING : KeyMeaning::TOGGLE_FULLSCREEN;
     }
+    // With Ctrl or the Windows key held a key is a shortcut of the desktop's
+    // (or, in the page, of the browser's), not the program's.
+    if (modifiers & (KMOD_CTRL | KMOD_GUI)) return KeyMeaning::NOTHING;
     if (makes_no_keystroke(key)) return KeyMeaning::NOTHING;
     return KeyMeaning::KEYSTROKE;
 }

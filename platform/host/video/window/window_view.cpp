@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -57,9 +58,12 @@ bool WindowView::refresh_canvas() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
     if (canvas_) SDL_FreeSurface(canvas_);
-    Uint32 format = surface->format->BytesPerPixel == 4
-                        ? surface->format->format
-                        : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
+    // The scaling mixes colours a byte a channel: a window of another format
+    // gets the canvas converted as it is copied.
+    Uint32 own = surface->format->format;
+    bool bytes_a_channel = SDL_PIXELTYPE(own) == SDL_PIXELTYPE_PACKED32 &&
+                           SDL_PIXELLAYOUT(own) == SDL_PACKEDLAYOUT_8888;
+    Uint32 format = bytes_a_channel ? own : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
     canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, format);
     if (!canvas_) return false;
     SDL_SetSurfaceBlendMode(canvas_, SDL_BLENDMODE_NONE);
@@ -84,10 +88,11 @@ void WindowView::present(const uint8_t* pixels) {
         uint8_t* shown = shown_ + row * ROW_BYTES;
         if (!redraw_all_ && std::memcmp(line, shown, ROW_BYTES) == 0) continue;
         std::memcpy(shown, line, ROW_BYTES);
-        layout_.draw_row(row, line, colours_, canvas, pitch);
-        if (first == canvas_->h) first = layout_.first_canvas_row(row);
-        end = layout_.first_canvas_row(row + 1);
+        layout_.take_row(row, line, colours_);
+        first = std::min(first, layout_.first_canvas_row(row));
+        end = std::max(end, layout_.end_canvas_row(row));
     }
+    layout_.draw_canvas_rows(first, end, canvas, pitch);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (redraw_all_) {
