@@ -107,6 +107,12 @@ std::string fault_report(const std::string& file_name, const Fault& fault) {
     return place + " " + fault.text;
 }
 
+std::string fault_lines(const std::string& file_name, const Invitation& invitation) {
+    std::string lines;
+    for (const Fault& fault : invitation.faults) lines += fault_report(file_name, fault) + "\n";
+    return lines;
+}
+
 std::string with_thousands(size_t n) {
     std::string digits = std::to_string(n);
     for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");

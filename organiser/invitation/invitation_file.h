@@ -35,6 +35,9 @@ Invitation read_invitation(const std::string& file_bytes);
 // "FILE:LINE:COLUMN: text", or "FILE:LINE: text" for a whole line.
 std::string fault_report(const std::string& file_name, const Fault& fault);
 
+// Every fault's report, one line each: what `invitation check` prints.
+std::string fault_lines(const std::string& file_name, const Invitation& invitation);
+
 // 1173 as "1,173".
 std::string with_thousands(size_t n);
 

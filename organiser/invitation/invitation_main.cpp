@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "organiser/invitation/built_programs.h"
-#include "organiser/invitation/glyph_codes.h"
+#include "organiser/invitation/check_summary.h"
 #include "organiser/invitation/load_invitation.h"
 #include "organiser/invitation/message_layout.h"
 #include "organiser/invitation/output_set.h"
@@ -22,8 +22,6 @@ namespace {
 using invitation::Invitation;
 
 constexpr const char* PROGRAM = "invitation";
-constexpr unsigned PASS_FRAMES = 10665;
-constexpr double RETRACE_HZ = 70.086;
 
 int usage(std::FILE* to, int status) {
     std::fprintf(to,
@@ -35,26 +33,10 @@ int usage(std::FILE* to, int status) {
     return status;
 }
 
-std::string shown(const std::string& codes) {
-    std::string text;
-    for (char c : codes) text += invitation::written_form(static_cast<uint8_t>(c));
-    return text;
-}
-
 int check(const std::string& path) {
     Invitation parsed;
     if (!invitation::load_invitation(PROGRAM, path, parsed)) return 1;
-    for (size_t t = 0; t < invitation::TITLE_COUNT; ++t) {
-        std::printf("title %zu: |%s|\n", t + 1,
-                    shown(invitation::centred_title(parsed.titles[t])).c_str());
-    }
-    size_t length = parsed.text.size();
-    std::printf("running text: %s characters, room for %s more\n",
-                invitation::with_thousands(length).c_str(),
-                invitation::with_thousands(invitation::TEXT_WIDTH - length).c_str());
-    std::printf("one pass: %s frames at %.3f Hz: %.1f s\n",
-                invitation::with_thousands(PASS_FRAMES).c_str(), RETRACE_HZ,
-                PASS_FRAMES / RETRACE_HZ);
+    std::fputs(invitation::check_summary(parsed).c_str(), stdout);
     return 0;
 }
 

@@ -32,8 +32,7 @@ bool load_invitation(const char* program, const std::string& path, Invitation& i
         return false;
     }
     invitation = read_invitation(bytes);
-    for (const Fault& fault : invitation.faults)
-        std::fprintf(stderr, "%s\n", fault_report(path, fault).c_str());
+    std::fputs(fault_lines(path, invitation).c_str(), stderr);
     return invitation.faults.empty();
 }
 
