@@ -24,6 +24,7 @@ import functools
 import http.server
 import json
 import os
+import shutil
 import subprocess
 import sys
 import threading
@@ -302,7 +303,8 @@ def check_typing(args, browser):
 
 def check_downloads(args, browser, party):
     downloads = os.path.join(args.work, "downloads")
-    os.makedirs(downloads, exist_ok=True)
+    shutil.rmtree(downloads, ignore_errors=True)  # a name taken gets " (1)" added
+    os.makedirs(downloads)
     browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
     browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7")
     made = os.path.join(args.work, "made")
