@@ -2,9 +2,7 @@
 # programs and the web pages in share/byteloom-intro/, the man pages
 # compressed in share/man/, and the README with the copyright and the
 # changelog in share/doc/byteloom-intro/, as a Debian package has them.
-include(GNUInstallDirs)
-
-set(PACKAGE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/${PACKAGE_NAME})
+# PACKAGE_DATA_DIR is set beside the package's name.
 set(PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PACKAGE_NAME})
 
 install(TARGETS scrloop scronce byteloom introshot invitation

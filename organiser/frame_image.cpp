@@ -1,27 +1,43 @@
 #include "organiser/frame_image.h"
 
-#include <cstdio>
+#include <stb_image_write.h>
 
-#include "organiser/frame_png.h"
+#include <vector>
+
+#include "platform/common/vga_palette.h"
 
 namespace {
 
-constexpr size_t FRAME_BYTES = 320 * 200;
+constexpr int WIDTH = 320, HEIGHT = 200;
+constexpr int PICTURE_WIDTH = 1280, PICTURE_HEIGHT = 960;
 
-bool write_file(const std::string& path, const void* bytes, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
+// stb hands the encoded picture over in pieces.
+void append_to(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
 }
 
 }  // namespace
 
-bool write_raw_frame(const std::string& path, const uint8_t* pixels) {
-    return write_file(path, pixels, FRAME_BYTES);
+std::string raw_frame(const uint8_t* pixels) {
+    return std::string(reinterpret_cast<const char*>(pixels), WIDTH * HEIGHT);
 }
 
-bool write_png_frame(const std::string& path, const uint8_t* pixels) {
-    std::string png = png_of_frame(pixels);
-    return !png.empty() && write_file(path, png.data(), png.size());
+std::string png_frame(const uint8_t* pixels) {
+    std::vector<uint8_t> rgb(PICTURE_WIDTH * PICTURE_HEIGHT * 3);
+    uint8_t* out = rgb.data();
+    for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+        const uint8_t* row = pixels + (y * HEIGHT / PICTURE_HEIGHT) * WIDTH;
+        for (int x = 0; x < PICTURE_WIDTH; ++x) {
+            host::Rgb c = host::vga_default_colour(row[x * WIDTH / PICTURE_WIDTH]);
+            *out++ = c.r;
+            *out++ = c.g;
+            *out++ = c.b;
+        }
+    }
+    std::string png;
+    if (!stbi_write_png_to_func(append_to, &png, PICTURE_WIDTH, PICTURE_HEIGHT, 3, rgb.data(),
+                                PICTURE_WIDTH * 3))
+        return "";
+    return png;
 }

@@ -8,6 +8,7 @@ packages=(
   xxd libclang-rt-14-dev
   chromium-headless-shell
   lintian zip unzip man-db groff-base dpkg-dev file
+  strace fusefat dosfstools mtools
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

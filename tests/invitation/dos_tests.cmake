@@ -15,12 +15,12 @@ target_compile_definitions(invitation_make_tests PRIVATE
   INTROSHOT_PATH="$<TARGET_FILE:introshot>"
   BUILT_DOS_DIR="${CMAKE_BINARY_DIR}/dos"
   BUILT_WEB_DIR="${CMAKE_BINARY_DIR}/web" BUILT_WEB_PAGES=${built_web_pages}
-  INSTALLED_PROGRAMS_DIR="${INVITATION_PROGRAMS_DIR}"
+  INSTALLED_PROGRAMS_DIR="${INSTALLED_PROGRAMS_DIR}"
   BUILD_INVITATION="${INVITATION}"
   PARTY_INVITATION="${invitation_tests}/party.txt"
   STOCK_PREVIEW="${PROJECT_SOURCE_DIR}/docs/scroller.png")
 target_link_libraries(invitation_make_tests PRIVATE
-  child_process invitation_rules invitation_programs GTest::gtest_main)
+  child_process invitation_programs GTest::gtest_main)
 add_dependencies(invitation_make_tests invitation introshot dos_SCRLOOP_COM dos_SCRONCE_COM)
 gtest_discover_tests(invitation_make_tests PROPERTIES TIMEOUT 120 LABELS invitation)
 

@@ -6,29 +6,42 @@
 #include <cstdint>
 #include <string>
 
-#include "organiser/frame_png.h"
-#include "organiser/invitation/check_summary.h"
+#include "built_digests.h"
+#include "organiser/frame_image.h"
+#include "organiser/invitation/check_report.h"
 #include "organiser/invitation/glyph_codes.h"
 #include "organiser/invitation/invitation_file.h"
+#include "organiser/invitation/made_product.h"
 #include "organiser/invitation/message_layout.h"
-#include "organiser/invitation/page_message.h"
-#include "organiser/invitation/program_message.h"
 
 #define EXPORT(name) extern "C" __attribute__((export_name(name)))
 
 namespace {
 
+using invitation::PRODUCTS;
+
 // Fault lines name the file as `invitation check invitation.txt` would.
 constexpr const char* FILE_NAME = "invitation.txt";
 constexpr size_t FRAME_BYTES = 320 * 200;
+constexpr size_t PRODUCT_COUNT = sizeof PRODUCTS / sizeof PRODUCTS[0];
 
-// The built files, in the order of `Built`.
-enum Built { SCRLOOP_COM, SCRONCE_COM, SCRLOOP_HTML, SCRONCE_HTML, BUILT_COUNT };
+// What this build made, known by these digests as the tool knows them.
+struct Recorded {
+    const char* name;
+    const char* digest;
+};
+const Recorded RECORDED[] = {BUILT_DIGESTS{nullptr, nullptr}};
 
 std::string file, answer;
-std::string built[BUILT_COUNT];
+std::string built[PRODUCT_COUNT];
 uint8_t frame[FRAME_BYTES];
 invitation::Invitation parsed;
+
+std::string recorded_digest(const std::string& name) {
+    for (const Recorded* r = RECORDED; r->name; ++r)
+        if (name == r->name) return r->digest;
+    return "";
+}
 
 // Glyph codes as the file writes them; one with no glyph (a fault's) as '?'.
 std::string written(const std::string& codes) {
@@ -41,12 +54,13 @@ std::string written(const std::string& codes) {
 
 EXPORT("file_buffer") char* file_buffer(size_t size) {
     file.assign(size, '\0');
-    return file.data();
+    return &file[0];
 }
 
-EXPORT("built_buffer") char* built_buffer(int which, size_t size) {
+// Buffer `which` for the built file of PRODUCTS[which].
+EXPORT("built_buffer") char* built_buffer(size_t which, size_t size) {
     built[which].assign(size, '\0');
-    return built[which].data();
+    return &built[which][0];
 }
 
 EXPORT("frame_buffer") uint8_t* frame_buffer() { return frame; }
@@ -54,22 +68,30 @@ EXPORT("frame_buffer") uint8_t* frame_buffer() { return frame; }
 EXPORT("answer_data") const char* answer_data() { return answer.data(); }
 EXPORT("answer_size") size_t answer_size() { return answer.size(); }
 
-// Reads the file; the answer is what check prints on standard error.
-EXPORT("check") size_t check() {
-    parsed = invitation::read_invitation(file);
-    answer = invitation::fault_lines(FILE_NAME, parsed);
+// A file longer than this is refused with its size; only this much of it
+// plus one byte need be in the file buffer.
+EXPORT("file_limit") size_t file_limit() { return invitation::FILE_LIMIT; }
+
+// Reads the file of `whole_size` bytes; the answer is what check prints on
+// standard error, and the result how many faults it found.
+EXPORT("check") size_t check(double whole_size) {
+    if (whole_size > file.size()) {
+        parsed = {};
+        parsed.faults.push_back({0, 0, invitation::size_fault(static_cast<uint64_t>(whole_size), true)});
+    } else {
+        parsed = invitation::read_invitation(file);
+    }
+    answer = invitation::fault_listing(FILE_NAME, parsed.faults);
     return parsed.faults.size();
 }
 
 // What check prints on standard output, for a file without faults.
-EXPORT("summary") void summary() { answer = invitation::check_summary(parsed); }
+EXPORT("summary") void summary() { answer = invitation::check_report(parsed); }
 
 // Title `t` (from 0) as it would be stamped, whatever its faults.
 EXPORT("title_stamp") void title_stamp(size_t t) {
     const std::string& title = parsed.titles[t];
-    answer = title.size() <= invitation::TITLE_WIDTH
-                 ? written(invitation::centred_title(title))
-                 : written(title);
+    answer = written(title.size() <= invitation::TITLE_WIDTH ? invitation::centred_title(title) : title);
 }
 
 EXPORT("text_length") size_t text_length() { return parsed.text.size(); }
@@ -81,15 +103,17 @@ EXPORT("message") void message() {
     answer.assign(bytes.begin(), bytes.end());
 }
 
-// Built file `which` with the message in place of its own, as make writes
-// it; false when the built file does not hold exactly one message.
-EXPORT("made") bool made(int which) {
-    std::vector<uint8_t> message = invitation::message_bytes(parsed);
-    answer = built[which];
-    bool page = which == SCRLOOP_HTML || which == SCRONCE_HTML;
-    return page ? invitation::replace_page_message(answer, message)
-                : invitation::replace_message(answer, message);
+// PRODUCTS[which] as make writes it, for a file without faults; false
+// with the reason as the answer when the built file is not this build's.
+EXPORT("made") bool made(size_t which) {
+    std::string fault;
+    const invitation::Product& product = PRODUCTS[which];
+    if (invitation::made_product(product, built[which], recorded_digest(product.name), parsed,
+                                 answer, fault))
+        return true;
+    answer = fault;
+    return false;
 }
 
 // The frame buffer's picture as make's preview.png.
-EXPORT("preview_png") void preview_png() { answer = png_of_frame(frame); }
+EXPORT("preview_png") void preview_png() { answer = png_frame(frame); }
