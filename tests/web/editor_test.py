@@ -62,6 +62,11 @@ CASES = [
     ("empty", b""),
     ("text-1200", b"A\nB\nC\n\n" + b"x" * 1173 + b"\n" + b"y" * 26 + b"\n"),
     ("utf-16", "\ufeffA\nB\nC\n\nhello\n".encode("utf-16-le")),
+    ("utf-16-no-mark", "A\nB\nC\n\nhello there\n".encode("utf-16-be")),
+    ("title-spaces", b"PARTY      \nB\nABCDEFGHIJKLMNOPQRSTUVWXYZ \n\ntext\n"),
+    ("combining", "A\nB\nC\n\ncafe\u0301 \u2026 \u00a0\u2013\n".encode()),
+    ("many-faults", "A\nB\nC\n\n{}\n".format("\u00e9" * 30).encode()),
+    ("too-large", b"A\nB\nC\n\n" + b"x " * 40000 + b"\n"),
 ]
 
 MADE = ["SCRLOOP.COM", "SCRONCE.COM", "scrloop.html", "scronce.html", "preview.png"]
@@ -325,11 +330,56 @@ def check_downloads(args, browser, party):
                       {n: b for n, b in files.items() if n != name}, name)
 
 
+def choose_file(browser, path):
+    root = browser.page_call("DOM.getDocument")["root"]["nodeId"]
+    node = browser.page_call("DOM.querySelector", nodeId=root, selector="#open")["nodeId"]
+    browser.page_call("DOM.setFileInputFiles", nodeId=node, files=[path])
+
+
+def drop_file(browser, path):
+    data = {"items": [], "files": [path], "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        browser.page_call("Input.dispatchDragEvent", type=kind, x=200, y=200, data=data)
+
+
+TITLE_1 = "document.getElementById('title1').value"
+
+
+def check_opening(args, browser):
+    """A file chosen and one dropped fill the form; a huge one is refused by its size."""
+    chosen = os.path.join(args.work, "chosen.txt")
+    with open(chosen, "wb") as f:
+        f.write(b"\xef\xbb\xbf" + PARTY.replace(b"\n", b"\r\n"))
+    choose_file(browser, chosen)
+    browser.wait_for(f"{TITLE_1} === 'SPRING BYTES'")
+    text = browser.evaluate("document.getElementById('text').value")
+    check(text == "\n".join(PARTY.decode().split("\n")[4:7]) and
+          browser.evaluate("editor.faults()") == [],
+          "a chosen file with a byte order mark and CR LF fills the form, without a fault")
+    dropped = os.path.join(args.work, "dropped.txt")
+    with open(dropped, "wb") as f:
+        f.write(b"DROPPED\nB\nC\n\ntext\n")
+    drop_file(browser, dropped)
+    browser.wait_for(f"{TITLE_1} === 'DROPPED'")
+    check(True, "a dropped file fills the form")
+    huge = os.path.join(args.work, "invitation.txt")
+    with open(huge, "wb") as f:
+        f.truncate(200_000_000)
+    expected = tool(args, "check", "invitation.txt", cwd=args.work).stderr.decode().splitlines()
+    choose_file(browser, huge)
+    browser.wait_for(f"editor.faults().length === {len(expected)} && editor.faults()[0].includes('200,000,000')")
+    faults = browser.evaluate("editor.faults()")
+    check(faults == expected and browser.evaluate(TITLE_1) == "DROPPED",
+          f"a 200 MB file is refused by its size, as check refuses it, the form kept ({faults})")
+    os.remove(huge)
+
+
 def run_form(args):
     url = "file://" + os.path.abspath(args.editor)
     with Browser(args.browser) as browser:
         requests = recorded(browser)
         open_editor(browser, url)
+        check_opening(args, browser)
         party = check_typing(args, browser)
         check_downloads(args, browser, party)
         check_requests(requests, url)
