@@ -320,6 +320,46 @@ TEST(InvitationCommand, HelpSummarisesTheFileAndVersionNamesIt) {
     EXPECT_EQ(version.exit_status, 0);
 }
 
+// The band rows of a raw frame: one colour when nothing is in the band.
+bool band_is_empty(const std::string& raw) {
+    constexpr size_t WIDTH = 320, BAND_FIRST_ROW = 184, BAND_LAST_ROW = 199;
+    std::string band = raw.substr(BAND_FIRST_ROW * WIDTH, (BAND_LAST_ROW + 1 - BAND_FIRST_ROW) * WIDTH);
+    return band.size() == 16 * WIDTH && band.find_first_not_of(band[0]) == std::string::npos;
+}
+
+// What check says of the pass against the scroller's own frames: the band
+// empties in the frame check gives, and not a character sooner.
+TEST(InvitationCommand, PassTimingIsTheScrollersOwn) {
+    fs::path dir = fs::temp_directory_path() / ("invitation-timing-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "party.txt", std::ios::binary) << TITLES + "Come along, all of you!\n";
+    ProcessResult check = run_process({INVITATION_PATH, "check", "party.txt"}, dir.string());
+    ASSERT_EQ(check.exit_status, 0) << check.err;
+    unsigned text_frames = 0, empty_frames = 0;
+    size_t at = check.out.find("text passes in: ");
+    ASSERT_NE(at, std::string::npos) << check.out;
+    ASSERT_EQ(std::sscanf(check.out.c_str() + at, "text passes in: %u frames", &text_frames), 1);
+    at = check.out.find("band then empty: ");
+    unsigned thousands = 0, units = 0;
+    ASSERT_EQ(std::sscanf(check.out.c_str() + at, "band then empty: %u,%u frames", &thousands, &units), 2)
+        << check.out;
+    empty_frames = thousands * 1000 + units;
+    constexpr unsigned TEXT_FIRST_FRAME = 977, PASS_FRAMES = 10665;
+    unsigned empty_from = TEXT_FIRST_FRAME + text_frames;
+    std::string earlier = std::to_string(empty_from - 8), gone = std::to_string(empty_from);
+    ProcessResult shots = run_process({INTROSHOT_PATH, "--invitation", "party.txt", "--out", "shots",
+                                       earlier, gone}, dir.string());
+    ASSERT_EQ(shots.exit_status, 0) << shots.err;
+    auto raw = [&](const std::string& frame) {
+        std::ifstream file(dir / "shots" / ("frame-0" + frame + ".raw"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    EXPECT_FALSE(band_is_empty(raw(earlier))) << "frame " << earlier;
+    EXPECT_TRUE(band_is_empty(raw(gone))) << "frame " << gone;
+    EXPECT_EQ(empty_frames, PASS_FRAMES - empty_from + 1) << check.out;
+    fs::remove_all(dir);
+}
+
 TEST(InvitationCommand, MissingFileIsNamedWithTheReason) {
     ProcessResult run = run_process({INVITATION_PATH, "check", "/nonexistent/party.txt"}, "/");
     EXPECT_EQ(run.err, "invitation: cannot read '/nonexistent/party.txt': No such file or directory\n");

@@ -24,6 +24,19 @@ target_link_libraries(invitation_make_tests PRIVATE
 add_dependencies(invitation_make_tests invitation introshot dos_SCRLOOP_COM dos_SCRONCE_COM)
 gtest_discover_tests(invitation_make_tests PROPERTIES TIMEOUT 120 LABELS invitation)
 
+add_executable(invitation_make_failure_tests ${invitation_tests}/make_failure_test.cpp)
+target_compile_definitions(invitation_make_failure_tests PRIVATE
+  INVITATION_PATH="$<TARGET_FILE:invitation>"
+  INTROSHOT_PATH="$<TARGET_FILE:introshot>"
+  BUILT_DOS_DIR="${CMAKE_BINARY_DIR}/dos" BUILT_WEB_PAGES=${built_web_pages}
+  INSTALLED_PROGRAMS_DIR="${INSTALLED_PROGRAMS_DIR}"
+  STOCK_INVITATION="${PROJECT_SOURCE_DIR}/intro/invitation.txt"
+  PARTY_INVITATION="${invitation_tests}/party.txt")
+target_include_directories(invitation_make_failure_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(invitation_make_failure_tests PRIVATE child_process GTest::gtest_main)
+add_dependencies(invitation_make_failure_tests invitation introshot dos_SCRLOOP_COM dos_SCRONCE_COM)
+gtest_discover_tests(invitation_make_failure_tests PROPERTIES TIMEOUT 120 LABELS invitation)
+
 # Made without a compiler or compiled with the option: the same programs.
 set(invitation_work ${CMAKE_BINARY_DIR}/invitation-tests)
 set(option_build_targets dos_SCRLOOP_COM dos_SCRONCE_COM)

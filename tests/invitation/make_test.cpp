@@ -12,6 +12,7 @@
 #include "organiser/invitation/base64.h"
 #include "organiser/invitation/invitation_file.h"
 #include "organiser/invitation/message_layout.h"
+#include "organiser/invitation/page_naming.h"
 
 namespace {
 
@@ -92,13 +93,79 @@ TEST_F(InvitationMake, ProgramsDifferFromTheBuiltOnesOnlyInTheMessage) {
     if (!BUILT_WEB_PAGES) return;
     std::string party_block = invitation::base64_encoded(party);
     std::string built_block = invitation::base64_encoded(built_message);
+    invitation::Invitation parsed = invitation::read_invitation(file_text(PARTY_INVITATION));
     for (const char* name : PAGES) {
         std::string built = file_text(fs::path(BUILT_WEB_DIR) / name);
         size_t at = built.find(built_block);
         ASSERT_NE(at, std::string::npos) << name;
-        EXPECT_EQ(file_text(dir / "out" / name), built.replace(at, built_block.size(), party_block))
-            << name << ": not the built page with the message block replaced";
+        built.replace(at, built_block.size(), party_block);
+        ASSERT_TRUE(invitation::name_page(built, invitation::page_naming(parsed)));
+        EXPECT_EQ(file_text(dir / "out" / name), built)
+            << name << ": not the built page with the message block and the words replaced";
     }
+}
+
+// Between the tags a page's words go in.
+std::string between(const std::string& page, const std::string& open, const std::string& close) {
+    size_t from = page.find(open);
+    if (from == std::string::npos) return "<no " + open + ">";
+    from += open.size();
+    return page.substr(from, page.find(close, from) - from);
+}
+
+// The browser tab, a link preview and a screen reader say whose party it is.
+TEST_F(InvitationMake, PagesNameTheEvent) {
+    if (!BUILT_WEB_PAGES) GTEST_SKIP() << "this build has no web pages";
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "out").exit_status, 0);
+    const std::string title = "SPRING BYTES \xC2\xB7 12-14 APRIL, ENTRY \xC2\xA3" "4 \xC2\xB7 THE OLD MILL, HOLMFORD";
+    const std::string description =
+        "Spring Bytes is a small PC party in the old mill at Holmford. Bring your machine and a "
+        "friend; we have tables, power and tea. Say &quot;hi&quot; at the door \\o/\xE2\x80\xA6";
+    const std::string words =
+        "<h1>SPRING BYTES<br>12-14 APRIL, ENTRY \xC2\xA3" "4<br>THE OLD MILL, HOLMFORD</h1><p>Spring "
+        "Bytes is a small PC party in the old mill at Holmford. Bring your machine and a friend; we "
+        "have tables, power and tea. Say &quot;hi&quot; at the door \\o/ Competitions: 4K intro, "
+        "pixel graphics and music. Coming? See you there!</p>";
+    for (const char* name : PAGES) {
+        std::string page = file_text(dir / "out" / name);
+        EXPECT_EQ(between(page, "<title>", "</title>"), title) << name;
+        EXPECT_EQ(between(page, "<meta property=\"og:title\" content=\"", "\">"), title) << name;
+        EXPECT_EQ(between(page, "<meta name=\"description\" content=\"", "\">"), description) << name;
+        EXPECT_EQ(between(page, "<meta property=\"og:description\" content=\"", "\">"), description)
+            << name;
+        EXPECT_EQ(between(page, "<div id=\"words\">", "</div>"), words) << name;
+        // The stock pages carry the stock invitation's words.
+        std::string stock = file_text(fs::path(BUILT_WEB_DIR) / name);
+        EXPECT_EQ(between(stock, "<title>", "</title>"),
+                  "QUILLFISH PRESENT MOTHBALL \xC2\xB7 MELTDOWN - 7-9 JULY 1995 \xC2\xB7 WELCOME TO "
+                  "GRIMSBURY HALL!") << name;
+        EXPECT_EQ(between(stock, "<div id=\"words\">", "</p>").substr(0, 62),
+                  "<h1>QUILLFISH PRESENT MOTHBALL<br>MELTDOWN - 7-9 JULY 1995<br>")
+            << name;
+    }
+}
+
+// --programs DIR: the built files from a folder named when the tool runs.
+TEST_F(InvitationMake, ProgramsFolderGivenWhenItRuns) {
+    fs::create_directories(dir / "elsewhere/bin");
+    fs::copy_file(INVITATION_PATH, dir / "elsewhere/bin/invitation");
+    fs::path programs = dir / "programs";
+    fs::create_directories(programs);
+    for (const char* name : PROGRAMS) fs::copy_file(fs::path(BUILT_DOS_DIR) / name, programs / name);
+    if (BUILT_WEB_PAGES) {
+        for (const char* name : PAGES) fs::copy_file(fs::path(BUILT_WEB_DIR) / name, programs / name);
+    }
+    std::string tool = (dir / "elsewhere/bin/invitation").string();
+    ProcessResult run = run_process({tool, "make", "--programs", programs.string(), PARTY_INVITATION,
+                                     (dir / "given").string()}, dir.string(), 60);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "built").exit_status, 0);
+    EXPECT_EQ(contents(dir / "given"), contents(dir / "built"));
+    ProcessResult missing = run_process({tool, "make", "--programs", (dir / "none").string(),
+                                         PARTY_INVITATION, (dir / "not-made").string()}, dir.string(), 60);
+    EXPECT_EQ(missing.exit_status, 1);
+    EXPECT_EQ(missing.err, "invitation: no built SCRLOOP.COM in " + (dir / "none").string() + "\n");
+    EXPECT_FALSE(fs::exists(dir / "not-made"));
 }
 
 TEST_F(InvitationMake, PreviewIsIntroshotsFrame1100) {
@@ -155,7 +222,7 @@ TEST_F(InvitationMake, DirectoryLeftAsItWasWhenOneFileCannotBeWritten) {
     ProcessResult run = make(PARTY_INVITATION, dir / "out");
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, pages_note() + "invitation: cannot replace '" + (dir / "out/SCRONCE.COM").string() +
-                           "': Is a directory; nothing written\n");
+                           "': Is a directory; '" + (dir / "out").string() + "' is as it was\n");
     EXPECT_EQ(contents(dir), before);
 }
 
