@@ -295,6 +295,22 @@ def check_typing(args, browser):
           f"title 1 shown as stamped in its 26 columns ({stamp!r})")
     summary = browser.evaluate("document.getElementById('summary').textContent")
     check("one pass: 10,665 frames" in summary, "the pass times are shown")
+    # Keys typed into the form are the form's: the preview goes on playing
+    # (keys that leave the message as it was, so that it is not restarted).
+    browser.evaluate("document.getElementById('title3').focus()")
+    for key, code, key_code, text in (("ArrowLeft", "ArrowLeft", 37, ""), ("End", "End", 35, ""),
+                                      (" ", "Space", 32, " ")):
+        browser.key(key, code, key_code, text)
+    time.sleep(0.6)
+    state = browser.evaluate("document.getElementById('preview-state').textContent")
+    check(state == "Playing scrloop.", f"typing does not end the preview ({state!r})")
+    # A fault's line and column take the caret there.
+    type_into(browser, "text", "first line\nab\u00e9c")
+    click_element(browser, "#faults-text button")
+    caret = browser.evaluate("""[document.activeElement.id, document.activeElement.selectionStart,
+                                  document.activeElement.selectionEnd]""")
+    check(caret == ["text", 13, 14], f"the fault 'line 6, column 3' puts the caret on its character ({caret})")
+    type_into(browser, "text", "\n".join(lines[4:7]))
     # The still of frame 1,100 of what was typed.
     click_element(browser, "input[name=show][value=still]")
     browser.wait_for("/Frame 1100 of scrloop/.test(document.getElementById('preview-state').textContent)")
