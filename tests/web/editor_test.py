@@ -10,10 +10,12 @@ rules: for a table of invitation files, editor.faults() against the
        and editor.files() against what `invitation make` writes, byte for
        byte, with the invitation file (UTF-8, LF) and the zip; nothing to
        download while there is a fault; the page from a web server too.
-form:  the form used from the keyboard: Tab through the fields, text typed
-       in (Input.insertText), the faults beside the field and announced, the
-       still of frame 1,100 against introshot --invitation, and a real click
-       on each download saved by the browser, the zip passing `unzip -t`.
+form:  a file chosen and a file dropped; the form used from the keyboard:
+       Tab through the fields, text typed in (Input.insertText), the faults
+       beside the field and announced, the playing preview started again
+       with the typed text and never ended by keys, the still of frame 1,100
+       against introshot --invitation, and a real click on each download
+       saved by the browser, the zip passing `unzip -t`.
 In both, every request is recorded and none may go beyond the page itself
 (blob: downloads and the data: icon aside), and no console error may show.
 """
@@ -233,6 +235,9 @@ def click_element(browser, selector):
     browser.click(*box)
 
 
+# The rows above the band, where the title lines are stamped.
+TITLE_AREA_ROWS = 180
+
 CANVAS_RGB = """(() => {
   const c = document.querySelector("canvas");
   const d = c.getContext("2d").getImageData(0, 0, 320, 200).data;
@@ -242,12 +247,12 @@ CANVAS_RGB = """(() => {
 })()"""
 
 
-def introshot_rgb(args, invitation):
+def introshot_rgb(args, invitation, frame=1100):
     out = os.path.join(args.work, "introshot")
     os.makedirs(out, exist_ok=True)
-    subprocess.run([args.introshot, "--invitation", invitation, "--out", out, "1100"],
+    subprocess.run([args.introshot, "--invitation", invitation, "--out", out, str(frame)],
                    check=True, capture_output=True)
-    with open(os.path.join(out, "frame-01100.raw"), "rb") as f:
+    with open(os.path.join(out, f"frame-{frame:05d}.raw"), "rb") as f:
         indices = f.read()
     with open(args.palette, "rb") as f:
         palette = f.read()
@@ -295,6 +300,19 @@ def check_typing(args, browser):
           f"title 1 shown as stamped in its 26 columns ({stamp!r})")
     summary = browser.evaluate("document.getElementById('summary').textContent")
     check("one pass: 10,665 frames" in summary, "the pass times are shown")
+    # The playing preview starts again with what was typed: from frame 313
+    # to 632 the title area holds title 1 alone, as introshot's frame 400.
+    party = os.path.join(args.work, "party.txt")
+    with open(party, "wb") as f:
+        f.write(PARTY)
+    titles_only = introshot_rgb(args, party, 400)[:TITLE_AREA_ROWS * 320 * 3]
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        shown = base64.b64decode(browser.evaluate(CANVAS_RGB))[:TITLE_AREA_ROWS * 320 * 3]
+        if shown == titles_only:
+            break
+        time.sleep(0.2)
+    check(shown == titles_only, "the playing preview starts again with the typed title 1")
     # Keys typed into the form are the form's: the preview goes on playing
     # (keys that leave the message as it was, so that it is not restarted).
     browser.evaluate("document.getElementById('title3').focus()")
@@ -314,9 +332,6 @@ def check_typing(args, browser):
     # The still of frame 1,100 of what was typed.
     click_element(browser, "input[name=show][value=still]")
     browser.wait_for("/Frame 1100 of scrloop/.test(document.getElementById('preview-state').textContent)")
-    party = os.path.join(args.work, "party.txt")
-    with open(party, "wb") as f:
-        f.write(PARTY)
     check(base64.b64decode(browser.evaluate(CANVAS_RGB)) == introshot_rgb(args, party),
           "the still of frame 1100 is introshot --invitation's, pixel for pixel")
     return party
