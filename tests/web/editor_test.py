@@ -247,11 +247,11 @@ CANVAS_RGB = """(() => {
 })()"""
 
 
-def introshot_rgb(args, invitation, frame=1100):
+def introshot_rgb(args, invitation, frame=1100, once=False):
     out = os.path.join(args.work, "introshot")
     os.makedirs(out, exist_ok=True)
-    subprocess.run([args.introshot, "--invitation", invitation, "--out", out, str(frame)],
-                   check=True, capture_output=True)
+    subprocess.run([args.introshot, *(["--once"] if once else []), "--invitation", invitation,
+                    "--out", out, str(frame)], check=True, capture_output=True)
     with open(os.path.join(out, f"frame-{frame:05d}.raw"), "rb") as f:
         indices = f.read()
     with open(args.palette, "rb") as f:
@@ -334,6 +334,16 @@ def check_typing(args, browser):
     browser.wait_for("/Frame 1100 of scrloop/.test(document.getElementById('preview-state').textContent)")
     check(base64.b64decode(browser.evaluate(CANVAS_RGB)) == introshot_rgb(args, party),
           "the still of frame 1100 is introshot --invitation's, pixel for pixel")
+    # scronce, at a frame typed in, and after its end.
+    click_element(browser, "input[name=program][value=scronce]")
+    type_into(browser, "frame", "5000")
+    browser.wait_for("/Frame 5000 of scronce/.test(document.getElementById('preview-state').textContent)")
+    check(base64.b64decode(browser.evaluate(CANVAS_RGB)) == introshot_rgb(args, party, 5000, True),
+          "the still of scronce's frame 5000 is introshot --once --invitation's")
+    type_into(browser, "frame", "20000")
+    state = browser.wait_for("/ended/.test(document.getElementById('preview-state').textContent) && "
+                             "document.getElementById('preview-state').textContent")
+    check(state == "scronce ended in frame 10665.", f"scronce's still beyond its end ({state!r})")
     return party
 
 
