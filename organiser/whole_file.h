@@ -4,6 +4,10 @@
 
 #include <string>
 
+// All of `bytes` to `fd`, through interrupted and short writes; false with
+// errno set.
+bool write_all(int fd, const std::string& bytes);
+
 // False with `error` set to one line of the reason.
 bool write_whole_file(const std::string& path, const std::string& bytes, std::string& error);
 

@@ -10,6 +10,7 @@ namespace {
 constexpr uint32_t BACKQUOTE = '`';
 constexpr uint32_t POUND_SIGN = 0xA3;
 constexpr uint8_t POUND_CODE = 96;
+constexpr uint32_t NO_BREAK_SPACE = 0xA0;
 
 std::string code_point_name(uint32_t code_point) {
     char name[16];
@@ -53,6 +54,7 @@ std::string no_glyph_reason(const Character& character) {
     if (c == BACKQUOTE) return "'`' has no glyph; write £ for the pound sign";
     if (is_combining_mark(c)) return code_point_name(c) + " is a combining mark with no letter before it";
     std::string reason = shows_between_quotes(c) ? "'" + utf8(c) + "' (" + code_point_name(c) + ")"
+                         : c == NO_BREAK_SPACE   ? "a no-break space (" + code_point_name(c) + ")"
                                                  : code_point_name(c);
     reason += " has no glyph";
     std::string plain = plain_replacement(c);

@@ -127,7 +127,10 @@ bool land(const std::string& directory, const std::vector<Made>& made, std::vect
     invitation::SignalHold hold;
     int signal = 0;
     {
-        invitation::OutputSet out(directory, [] { return invitation::SignalHold::pending() != 0; });
+        std::vector<std::string> names;
+        for (const Made& file : made) names.push_back(file.name);
+        invitation::OutputSet out(directory, names,
+                                  [] { return invitation::SignalHold::pending() != 0; });
         std::string error;
         bool ok = out.open(error);
         for (size_t i = 0; ok && i < made.size(); ++i) ok = out.add(made[i].name, made[i].bytes, error);

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "organiser/whole_file.h"
+
 namespace invitation {
 namespace {
 
@@ -16,6 +18,9 @@ namespace {
 // them by it.
 const std::string NEW_PREFIX = ".invitation-new-";
 const std::string OLD_PREFIX = ".invitation-old-";
+// mkstemp's six letters and digits.
+constexpr size_t TEMPORARY_SUFFIX = 6;
+const char* const ALPHANUMERIC = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string reason(const std::string& what, const std::string& path) {
     return "cannot " + what + " '" + path + "': " + std::strerror(errno);
@@ -40,21 +45,6 @@ bool set_ordinary_mode(int fd) {
     return errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP;
 }
 
-bool write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 bool exchange(const std::string& a, const std::string& b) {
     return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
@@ -64,8 +54,9 @@ bool cannot_exchange(int error) { return error == EINVAL || error == ENOSYS || e
 
 }  // namespace
 
-OutputSet::OutputSet(std::string directory, std::function<bool()> stop)
-    : directory_(std::move(directory)), stop_(std::move(stop)) {
+OutputSet::OutputSet(std::string directory, std::vector<std::string> names,
+                     std::function<bool()> stop)
+    : directory_(std::move(directory)), names_(std::move(names)), stop_(std::move(stop)) {
     while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
 }
 
@@ -112,7 +103,7 @@ bool OutputSet::clear_leftovers(std::string& error) {
         if (starts_with(name, OLD_PREFIX)) {
             std::string original = path_of(name.substr(OLD_PREFIX.size()));
             if (!exists(original) && rename(path.c_str(), original.c_str()) == 0) continue;
-        } else if (!starts_with(name, NEW_PREFIX)) {
+        } else if (!is_leftover(name)) {
             continue;
         }
         if (unlink(path.c_str()) != 0 && errno != ENOENT) {
@@ -121,6 +112,19 @@ bool OutputSet::clear_leftovers(std::string& error) {
         }
     }
     return true;
+}
+
+// A temporary of this tool: ours, or ".NAME.XXXXXX" from a version that
+// wrote them so.
+bool OutputSet::is_leftover(const std::string& entry) const {
+    if (starts_with(entry, NEW_PREFIX)) return true;
+    for (const std::string& name : names_) {
+        std::string stem = "." + name + ".";
+        if (entry.size() == stem.size() + TEMPORARY_SUFFIX && starts_with(entry, stem) &&
+            entry.find_first_not_of(ALPHANUMERIC, stem.size()) == std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 bool OutputSet::add(const std::string& name, const std::string& bytes, std::string& error) {
@@ -145,13 +149,7 @@ bool OutputSet::add(const std::string& name, const std::string& bytes, std::stri
 
 bool OutputSet::swap_in(Pending& p, std::string& error) {
     std::string final_path = path_of(p.name);
-    struct stat st;
-    bool had_old = lstat(final_path.c_str(), &st) == 0;
-    if (had_old && S_ISDIR(st.st_mode)) {
-        errno = EISDIR;
-        error = reason("replace", final_path);
-        return false;
-    }
+    bool had_old = exists(final_path);
     if (had_old && exchange(p.temporary, final_path)) {
         p.swap = Swap::EXCHANGED;
         return true;

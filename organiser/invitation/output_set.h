@@ -4,7 +4,8 @@
 // the old files are kept until the last new one is in place, so that a
 // failure (or a signal, through `stop`) puts every old one back. One set at
 // a time goes into a directory: it is locked from open to the end. Files an
-// earlier run left behind (temporaries, old copies) are cleared on open.
+// earlier run left behind (temporaries, old copies, and the ".NAME.XXXXXX"
+// temporaries of the tool's earlier versions) are cleared on open.
 #pragma once
 
 #include <functional>
@@ -17,8 +18,9 @@ namespace invitation {
 
 class OutputSet {
 public:
-    // `stop` is asked between steps; when it says so the step fails.
-    OutputSet(std::string directory, std::function<bool()> stop);
+    // `names` are the files the set will hold; `stop` is asked between
+    // steps, and when it says so the step fails.
+    OutputSet(std::string directory, std::vector<std::string> names, std::function<bool()> stop);
     ~OutputSet();
     OutputSet(const OutputSet&) = delete;
     OutputSet& operator=(const OutputSet&) = delete;
@@ -47,12 +49,14 @@ private:
     };
     bool stopped(std::string& error) const;
     bool clear_leftovers(std::string& error);
+    bool is_leftover(const std::string& entry) const;
     bool swap_in(Pending& p, std::string& error);
     bool swap_back(Pending& p);
     void roll_back();
     void discard();
 
     std::string directory_;
+    std::vector<std::string> names_;
     std::function<bool()> stop_;
     DirectoryLock lock_;
     bool made_directory_ = false;

@@ -2,6 +2,9 @@
 // standard output and standard error, and its exit status.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -231,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(WordProcessorCharacters, InvitationHint, testing::Value
     Hint{"\xE2\x80\x93", "'\xE2\x80\x93' (U+2013) has no glyph; write - instead"},
     Hint{"\xE2\x80\x94", "'\xE2\x80\x94' (U+2014) has no glyph; write - instead"},
     Hint{"\xE2\x80\xA6", "'\xE2\x80\xA6' (U+2026) has no glyph; write ... instead"},
-    Hint{"\xC2\xA0", "U+00A0 has no glyph; write a plain space"},
+    Hint{"\xC2\xA0", "a no-break space (U+00A0) has no glyph; write a plain space"},
+    Hint{"\xE2\x80\xAF", "U+202F has no glyph; write a plain space"},
     Hint{"\xC3\xA9", "'\xC3\xA9' (U+00E9) has no glyph; write e instead"},
     Hint{"\xC3\x85", "'\xC3\x85' (U+00C5) has no glyph; write A instead"},
     Hint{"\xC3\xBF", "'\xC3\xBF' (U+00FF) has no glyph; write y instead"},
@@ -264,8 +268,6 @@ ProcessResult shell(const std::string& command) {
     return run_process({"/bin/bash", "-c", command}, fs::temp_directory_path().string());
 }
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
-
 TEST(InvitationCommand, DashReadsStandardInput) {
     ProcessResult good = shell(std::string(INVITATION_PATH) + " check - < " + STOCK_INVITATION);
     EXPECT_EQ(good.exit_status, 0) << good.err;
@@ -284,18 +286,41 @@ TEST(InvitationCommand, FailedWriteToStandardOutputFails) {
     }
 }
 
-// A file far larger than an invitation is refused unread: the limit on
-// memory would stop a run that read it.
+// The peak memory of a child run to its end, in KiB, and what it wrote
+// on standard error.
+long peak_kib_of(const std::vector<std::string>& command, std::string& err) {
+    fs::path err_path = fs::temp_directory_path() / ("invitation-err-" + std::to_string(getpid()));
+    pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(fd, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    std::ifstream file(err_path);
+    err.assign(std::istreambuf_iterator<char>(file), {});
+    fs::remove(err_path);
+    return usage.ru_maxrss;
+}
+
+// A file far larger than an invitation is refused unread.
 TEST(InvitationCommand, HugeFileIsRefusedAtOnce) {
     fs::path big = fs::temp_directory_path() / ("invitation-big-" + std::to_string(getpid()));
     { std::ofstream(big, std::ios::binary) << "PARTY\n"; }
     fs::resize_file(big, 200000000);
-    ProcessResult run = shell("ulimit -v 100000; exec " + std::string(INVITATION_PATH) + " check " +
-                              quoted(big.string()));
-    EXPECT_EQ(run.err, big.string() + ": the file is 200,000,000 bytes; an invitation is at most 65,536\n");
-    EXPECT_EQ(run.exit_status, 1);
+    std::string err;
+    long peak_kib = peak_kib_of({INVITATION_PATH, "check", big.string()}, err);
+    EXPECT_EQ(err, big.string() + ": the file is 200,000,000 bytes; an invitation is at most 65,536\n");
+    EXPECT_LT(peak_kib, 100 * 1024) << "read the whole file";
     ProcessResult piped = shell("head -c 200000000 /dev/zero | " + std::string(INVITATION_PATH) + " check -");
     EXPECT_EQ(piped.err, "(standard input): the file is more than 65,536 bytes; an invitation is at most 65,536\n");
+    EXPECT_EQ(piped.exit_status, 1);
     fs::remove(big);
 }
 

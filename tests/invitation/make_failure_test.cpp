@@ -19,6 +19,8 @@ using test_support::ProcessResult;
 using test_support::run_process;
 
 const char* const PROGRAMS[] = {"SCRLOOP.COM", "SCRONCE.COM"};
+// The runs under strace set ASAN_OPTIONS: the leak checker of a sanitizer
+// build cannot work under ptrace.
 
 // The names in `dir` that an interrupted or failed run could leave.
 std::set<std::string> hidden_names(const fs::path& dir) {
@@ -62,7 +64,7 @@ TEST_F(MakeFails, ImmutableFileLeavesTheOldSet) {
 TEST_F(MakeFails, FailedRenameWithoutExchangePutsTheOldSetBack) {
     old_set();
     auto before = contents(out());
-    ProcessResult run = run_process({"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+    ProcessResult run = run_process({"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f", "-qq", "-o", "/dev/null", "-e",
                                      "inject=renameat2:error=EINVAL", "-e",
                                      "inject=rename:error=EIO:when=5", INVITATION_PATH, "make",
                                      PARTY_INVITATION, out().string()},
@@ -72,6 +74,26 @@ TEST_F(MakeFails, FailedRenameWithoutExchangePutsTheOldSetBack) {
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_NE(run.err.find("Input/output error; " + as_it_was()), std::string::npos) << run.err;
     EXPECT_EQ(contents(out()), before);
+}
+
+// The old files cannot all be put back either: the message says which.
+TEST_F(MakeFails, FailedPutBackIsSaid) {
+    old_set();
+    ProcessResult run = run_process({"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f", "-qq", "-o", "/dev/null", "-e",
+                                     "inject=renameat2:error=EINVAL", "-e",
+                                     "inject=rename:error=EIO:when=5+", INVITATION_PATH, "make",
+                                     PARTY_INVITATION, out().string()},
+                                    dir.string(), 60);
+    if (run.exit_status == 127 || run.err.find("strace:") != std::string::npos)
+        GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    EXPECT_EQ(run.exit_status, 1);
+    std::string third = BUILT_WEB_PAGES ? "scrloop.html" : "preview.png";
+    EXPECT_EQ(run.err.substr(run.err.find("invitation: cannot replace")),
+              "invitation: cannot replace '" + (out() / third).string() +
+                  "': Input/output error; '" + out().string() +
+                  "' holds new and old files mixed: cannot put back the old '" +
+                  (out() / "SCRONCE.COM").string() + "': Input/output error; cannot put back the old '" +
+                  (out() / "SCRLOOP.COM").string() + "': Input/output error\n");
 }
 
 // Small tmpfs mounts: the preview or a page does not fit.
@@ -124,7 +146,7 @@ TEST_P(MakeStopped, BySignalDuringTheReplacementLeavesTheOldSet) {
     auto before = contents(out());
     std::string old_program = file_text(out() / "SCRLOOP.COM");
     test_support::Launch launch;
-    launch.argv = {"strace", "-qq", "-o", "/dev/null", "-e",
+    launch.argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", "/dev/null", "-e",
                    "inject=renameat2:delay_exit=1500000:when=2", INVITATION_PATH, "make",
                    PARTY_INVITATION, out().string()};
     launch.directory = dir.string();
@@ -146,6 +168,32 @@ TEST_P(MakeStopped, BySignalDuringTheReplacementLeavesTheOldSet) {
     EXPECT_EQ(contents(out()), before);
 }
 
+// A signal while the temporaries are being written (the second write
+// slowed): they go, and so does the folder the run made.
+TEST_P(MakeStopped, BySignalWhileWritingLeavesNothing) {
+    test_support::Launch launch;
+    launch.argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", "/dev/null", "-e",
+                   "inject=write:delay_exit=1500000:when=2", INVITATION_PATH, "make",
+                   PARTY_INVITATION, out().string()};
+    launch.directory = dir.string();
+    launch.input_from_null = true;
+    pid_t tracer = test_support::start_process(launch);
+    ASSERT_GT(tracer, 0);
+    bool writing = test_support::eventually(20, [&] {
+        return fs::exists(out()) && hidden_names(out()).size() == 2;
+    });
+    pid_t child = traced_child(tracer);
+    if (!writing || child <= 0) {
+        test_support::stop_process(tracer);
+        GTEST_SKIP() << "strace cannot slow the writes here";
+    }
+    kill(child, GetParam());
+    int status = test_support::wait_for_exit(tracer, 20);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    EXPECT_FALSE(fs::exists(out()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, MakeStopped, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(sigabbrev_np(info.param));
@@ -154,10 +202,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, MakeStopped, testing::Values(SIGINT, SIGTERM, 
 TEST_F(MakeFails, LeftoversOfAnEarlierRunAreCleared) {
     old_set();
     put(out() / ".invitation-new-SCRLOOP.COM-u8KL5O", "half written");
+    put(out() / ".SCRONCE.COM.uKL5LO", "from an earlier version");
+    put(out() / ".notes.txt.uKL5LO", "not one of ours");
     put(out() / ".invitation-old-SCRONCE.COM", "an old copy");
     put(out() / ".hidden-of-the-user", "kept");
     ASSERT_EQ(make(PARTY_INVITATION, out()).exit_status, 0);
-    EXPECT_EQ(hidden_names(out()), std::set<std::string>{".hidden-of-the-user"});
+    EXPECT_EQ(hidden_names(out()), (std::set<std::string>{".hidden-of-the-user", ".notes.txt.uKL5LO"}));
 }
 
 // Two runs into one folder at once, both making it: each lands its whole
@@ -189,7 +239,7 @@ TEST_F(MakeFails, TwoRunsAtOnceLandOneWholeSetEach) {
 TEST_F(MakeFails, SecondRunWaitsForTheFirst) {
     ASSERT_EQ(make(PARTY_INVITATION, dir / "party").exit_status, 0);
     test_support::Launch slow;
-    slow.argv = {"strace", "-qq", "-o", "/dev/null", "-e",
+    slow.argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", "/dev/null", "-e",
                  "inject=rename:delay_exit=1000000:when=2", INVITATION_PATH, "make",
                  STOCK_INVITATION, out().string()};
     slow.input_from_null = true;
@@ -259,6 +309,25 @@ TEST_F(MakeFails, WritesOntoFat) {
     ProcessResult second = make(PARTY_INVITATION, stick / "out");
     auto on_stick = contents(stick / "out");
     shell_succeeds("fusermount -u '" + stick.string() + "' || umount '" + stick.string() + "'");
+    EXPECT_EQ(first.exit_status, 0) << first.err;
+    EXPECT_EQ(second.exit_status, 0) << second.err;
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "local").exit_status, 0);
+    EXPECT_EQ(on_stick, contents(dir / "local"));
+}
+
+// The kernel's own FAT, where setting a mode fails with EPERM.
+TEST_F(MakeFails, WritesOntoTheKernelsFat) {
+    if (!shell_succeeds("command -v mkfs.vfat"))
+        GTEST_SKIP() << "mkfs.vfat is not installed (tools/install-test-packages.sh)";
+    fs::path image = dir / "stick.img", stick = dir / "stick";
+    fs::create_directories(stick);
+    ASSERT_TRUE(shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096"));
+    if (!shell_succeeds("mount -o loop '" + image.string() + "' '" + stick.string() + "'"))
+        GTEST_SKIP() << "this kernel mounts no vfat through a loop device here";
+    ProcessResult first = make(STOCK_INVITATION, stick / "out");
+    ProcessResult second = make(PARTY_INVITATION, stick / "out");
+    auto on_stick = contents(stick / "out");
+    shell_succeeds("umount '" + stick.string() + "'");
     EXPECT_EQ(first.exit_status, 0) << first.err;
     EXPECT_EQ(second.exit_status, 0) << second.err;
     ASSERT_EQ(make(PARTY_INVITATION, dir / "local").exit_status, 0);

@@ -226,6 +226,15 @@ TEST_F(InvitationMake, DirectoryLeftAsItWasWhenOneFileCannotBeWritten) {
     EXPECT_EQ(contents(dir), before);
 }
 
+// - reads the invitation from standard input.
+TEST_F(InvitationMake, DashReadsStandardInput) {
+    ProcessResult run = run_process({"/bin/bash", "-c", std::string(INVITATION_PATH) + " make - piped < " +
+                                                            PARTY_INVITATION}, dir.string(), 60);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "named").exit_status, 0);
+    EXPECT_EQ(contents(dir / "piped"), contents(dir / "named"));
+}
+
 // An installed tree keeps the built programs in share/, beside bin/.
 TEST_F(InvitationMake, WorksFromAnInstalledTree) {
     fs::create_directories(dir / "root/bin");
