@@ -174,7 +174,11 @@ int make(const std::vector<std::string>& folders, const std::string& path, const
 int make_command(const std::vector<std::string>& args) {
     std::vector<std::string> folders = invitation::default_program_folders(), names;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--programs" && i + 1 < args.size()) {
+        if (args[i] == "--programs") {
+            if (i + 1 == args.size()) {
+                std::fprintf(stderr, "%s: --programs needs a folder\n", PROGRAM);
+                return usage(2);
+            }
             folders = {args[++i]};
         } else if (args[i].rfind("--programs=", 0) == 0) {
             folders = {args[i].substr(11)};

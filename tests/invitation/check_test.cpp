@@ -394,10 +394,15 @@ TEST(InvitationCommand, MissingFileIsNamedWithTheReason) {
 
 TEST(InvitationCommand, WrongArgumentsShowTheUsage) {
     for (std::vector<std::string> arguments :
-         {std::vector<std::string>{}, {"check"}, {"make", "party.txt"}, {"mend", "party.txt"}}) {
+         {std::vector<std::string>{}, {"check"}, {"make", "party.txt"}, {"mend", "party.txt"},
+          {"make", "party.txt", "out", "--programs"}, {"make", "--later", "party.txt", "out"}}) {
         arguments.insert(arguments.begin(), INVITATION_PATH);
         ProcessResult run = run_process(arguments, "/");
-        EXPECT_EQ(run.err.rfind("usage: invitation check FILE\n", 0), 0u) << run.err;
+        // A misused option is named on the line before.
+        size_t usage = run.err.find("usage: invitation check FILE\n");
+        EXPECT_TRUE(usage == 0 || (usage != std::string::npos && run.err[usage - 1] == '\n' &&
+                                   run.err.find('\n') == usage - 1))
+            << run.err;
         EXPECT_EQ(run.exit_status, 2);
     }
 }

@@ -96,12 +96,15 @@ TEST_F(MakeFails, FailedPutBackIsSaid) {
                   (out() / "SCRLOOP.COM").string() + "': Input/output error\n");
 }
 
-// Small tmpfs mounts: the preview or a page does not fit.
+// Small tmpfs mounts: the preview or a page does not fit (the set is
+// about 65 KiB with the pages, 42 KiB without).
 TEST_F(MakeFails, FullDiskWritesNothing) {
-    for (const char* size : {"32k", "48k", "64k"}) {
-        fs::path small = dir / (std::string("small-") + size);
+    std::vector<std::string> sizes = BUILT_WEB_PAGES ? std::vector<std::string>{"32k", "48k", "64k"}
+                                                     : std::vector<std::string>{"16k", "24k", "32k"};
+    for (const std::string& size : sizes) {
+        fs::path small = dir / ("small-" + size);
         fs::create_directories(small);
-        if (mount("tmpfs", small.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
+        if (mount("tmpfs", small.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
             GTEST_SKIP() << "mounting a tmpfs needs root";
         ProcessResult run = make(PARTY_INVITATION, small / "out");
         ProcessResult shot = run_process({INTROSHOT_PATH, "--out", (small / "shots").string(), "313",
