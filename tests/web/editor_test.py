@@ -69,6 +69,9 @@ CASES = [
     ("combining", "A\nB\nC\n\ncafe\u0301 \u2026 \u00a0\u2013\n".encode()),
     ("many-faults", "A\nB\nC\n\n{}\n".format("\u00e9" * 30).encode()),
     ("too-large", b"A\nB\nC\n\n" + b"x " * 40000 + b"\n"),
+    ("utf-32", "\ufeffA\nB\nC\n\nhello\n".encode("utf-32-be")),
+    ("lone-mark", "A\nB\u0301\nC\n\n\u0301x\n".encode()),
+    ("lone-cr", b"A\rB\nC\nD\n\ntext\r\n"),
 ]
 
 MADE = ["SCRLOOP.COM", "SCRONCE.COM", "scrloop.html", "scronce.html", "preview.png"]
