@@ -49,6 +49,9 @@ struct TextEnd {
 // past the comma is overwritten by the text that follows.
 [[gnu::always_inline]] inline uint8_t* put_value(uint8_t* out, uint8_t value) {
     uint64_t text = VALUE_TEXTS.of[value];
+    // A line starts at the full buffer's end at the latest, and its last
+    // value LINE_FULL characters on: that value's word must fit the spare room.
+    static_assert(LINE_FULL + sizeof text <= OUT_BUFFER_SPARE, "a word stored past the buffer");
     __builtin_memcpy(out, &text, sizeof text);
     return out + (text >> 56);
 }

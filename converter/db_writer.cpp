@@ -16,18 +16,19 @@ void write_out(uint16_t count) {
         fail_with(WRITE_ERROR);
 }
 
-// One decimal place of `value` by repeated subtraction of `place`, tried
-// as often as the place's digit can be large; a fixed count of tries has no
-// branch for the processor to guess wrong on random data.
-void emit_digit(uint8_t* value, uint8_t place, uint8_t tries) {
+// One decimal place of `value` by subtracting `place` a fixed number of
+// times (no branch to mispredict); shown, and returned so, once any earlier
+// digit of the value was non-zero or this one is.
+bool emit_digit(uint8_t* value, uint8_t place, uint8_t tries, bool shown) {
     char digit = '0';
     for (; tries != 0; --tries) {
         bool fits = *value >= place;
         *value -= fits ? place : 0;
         digit += fits;
     }
-    if (digit != '0') db_writer.digit_shown = true;
-    if (db_writer.digit_shown) emit_char(digit);
+    shown = shown || digit != '0';
+    if (shown) emit_char(digit);
+    return shown;
 }
 
 }  // namespace
@@ -56,9 +57,8 @@ void emit_line_break() {
 }
 
 void emit_value(uint8_t value) {
-    db_writer.digit_shown = false;
-    emit_digit(&value, 100, 2);
-    emit_digit(&value, 10, 9);
+    bool shown = emit_digit(&value, 100, 2, false);
+    emit_digit(&value, 10, 9, shown);
     emit_char(static_cast<char>('0' + value));
 }
 

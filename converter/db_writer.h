@@ -27,7 +27,6 @@ extern uint8_t out_buffer[];
 struct DbWriter {
     uint16_t out_count;                   // bytes held, 0 ... OUT_BUFFER_SIZE
     uint8_t line_length;                  // characters since the last line break
-    bool digit_shown;                     // a non-zero digit of this value is out
     platform::FileHandle dest_handle;     // set by the driver once created
 };
 

@@ -13,5 +13,3 @@ static_assert(sizeof(MESSAGE_RUNS) == MESSAGE_LENGTH, "message length");
 const uint8_t MessageText[MESSAGE_LENGTH] = MESSAGE_RUNS;
 
 }  // namespace intro
-
-#undef MESSAGE_RUNS

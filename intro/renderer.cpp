@@ -37,9 +37,12 @@ StepResult frame_step() {
 FetchResult fetch_next() {
     uint8_t code = MessageText[scroll_state.text_position++];
     if (code == END_CODE) return FETCH_END_OF_MESSAGE;
-    if (code <= TITLE_CODE_3) {
-        stamp_title(code);
-        code = ' ';  // the code shows as one blank cell
+    // A title code shows as one blank cell, and so does any code without a
+    // glyph, rather than bytes outside the table. Signed, codes 128 and up
+    // are below 32 too: 128's glyph is blank, like the space's.
+    if (static_cast<int8_t>(code) < static_cast<int8_t>(FIRST_GLYPH_CODE)) {
+        if (code <= TITLE_CODE_3) stamp_title(code);
+        code = ' ';
     }
     const uint8_t* glyph = glyph_for(code);
     for (uint8_t k = 0; k < GLYPH_ROWS; ++k) scroll_state.glyph_columns[k] = glyph[k];

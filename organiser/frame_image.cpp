@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "platform/common/vga_palette.h"
+#include "platform/services.h"
 
 namespace {
 
-constexpr int WIDTH = 320, HEIGHT = 200;
+constexpr int WIDTH = platform::SCREEN_WIDTH, HEIGHT = platform::SCREEN_HEIGHT;
 constexpr int PICTURE_WIDTH = 1280, PICTURE_HEIGHT = 960;
 
 // stb hands the encoded picture over in pieces.

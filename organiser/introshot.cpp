@@ -13,6 +13,7 @@
 
 #include "intro/driver.h"
 #include "platform/common/frame_memory.h"
+#include "platform/common/frame_run.h"
 #include "platform/scripted/scripted.h"
 #include "organiser/frame_image.h"
 #include "organiser/invitation/load_invitation.h"
@@ -21,9 +22,6 @@
 #include "organiser/whole_file.h"
 
 namespace {
-
-// File names give a frame five digits.
-constexpr unsigned long LAST_FRAME = 99999;
 
 constexpr char USAGE[] =
     "usage: introshot [--once] [--key-at F] [--invitation FILE] --out DIR FRAME...\n"
@@ -64,15 +62,16 @@ void run_intro() { intro::intro_main(chosen_policy); }
 }
 
 uint32_t frame_number(const std::string& text, const char* what) {
-    char* end = nullptr;
-    unsigned long n = std::strtoul(text.c_str(), &end, 10);
-    bool digits_only = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits_only || *end != '\0')
+    uint32_t frame = 0;
+    switch (frame_run::parse_frame_number(text, &frame)) {
+    case frame_run::FrameNumber::VALID: break;
+    case frame_run::FrameNumber::NOT_A_NUMBER:
         bad_arguments(std::string(what) + " \"" + text + "\" is not a number");
-    if (n == 0 || n > LAST_FRAME)
+    case frame_run::FrameNumber::OUT_OF_RANGE:
         bad_arguments(std::string(what) + " " + text + " is out of range: frames run from 1 to " +
-                      std::to_string(LAST_FRAME));
-    return static_cast<uint32_t>(n);
+                      std::to_string(frame_run::LAST_FRAME));
+    }
+    return frame;
 }
 
 // The value after an option, which must not look like another option.
@@ -120,8 +119,6 @@ Options parse(int argc, char** argv) {
 
 void save(const Options& o, uint32_t frame) {
     if (!o.frames.count(frame)) return;
-    char stem[32];
-    std::snprintf(stem, sizeof stem, "/frame-%05u", static_cast<unsigned>(frame));
     const uint8_t* pixels = model::frame_pixels();
     std::string error;
     std::string png = png_frame(pixels);
@@ -129,8 +126,8 @@ void save(const Options& o, uint32_t frame) {
         std::fprintf(stderr, "introshot: cannot encode frame %u as PNG\n", static_cast<unsigned>(frame));
         std::exit(1);
     }
-    if (!write_whole_file(o.out + stem + ".raw", raw_frame(pixels), error) ||
-        !write_whole_file(o.out + stem + ".png", png, error)) {
+    if (!write_whole_file(o.out + frame_run::frame_file(frame, ".raw"), raw_frame(pixels), error) ||
+        !write_whole_file(o.out + frame_run::frame_file(frame, ".png"), png, error)) {
         std::fprintf(stderr, "introshot: %s\n", error.c_str());
         std::exit(1);
     }
@@ -173,13 +170,14 @@ int main(int argc, char** argv) {
     script.on_frame_end = [&](uint32_t frame) { save(o, frame); };
     scripted::RunResult r = scripted::run(run_intro, script);
     if (r.outcome == scripted::Outcome::STOPPED) {
-        std::printf("stopped after frame %u\n", static_cast<unsigned>(r.frame));
+        std::printf("%s\n", frame_run::stopped_line(r.frame).c_str());
         return finished_output() ? 0 : 1;
     }
     save(o, r.frame);
-    std::printf("left in frame %u: video mode %02Xh, return code %u, key waiting: %s\n",
-                static_cast<unsigned>(r.frame), scripted::machine().display.video_mode,
-                r.return_code, scripted::key_waiting() ? "yes" : "no");
+    std::printf("%s\n", frame_run::left_in_frame_line(r.frame,
+                                                      scripted::machine().display.video_mode,
+                                                      r.return_code, scripted::key_waiting())
+                            .c_str());
     bool missed = report_frames_after(o, r.frame);
     return finished_output() && !missed ? 0 : 1;
 }

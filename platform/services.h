@@ -30,7 +30,6 @@ constexpr uint16_t SCREEN_HEIGHT = 200;
 constexpr uint16_t FRAME_BYTES = 64000;
 
 void frame_write(uint16_t offset, uint8_t index);
-uint8_t frame_read(uint16_t offset);
 // Copies `rows` spans of `count` bytes, the next span of each `stride` bytes
 // further on; every span byte by byte in increasing offsets, reading video
 // memory back. One call for all of the band's rows keeps the real-mode frame
@@ -90,11 +89,8 @@ bool command_line_names(const char** first, const char** second);
 // backend is ready. It ends through terminate().
 void program_main();
 
-// The same program cut at its wait for retrace, for a backend that must not
-// block (a browser page): program_start() once, then program_frame() again
-// and again, each call one pass through the frame loop that reads the input
-// status as program_main() does. program_main() is program_start() and then
-// program_frame() for ever.
+// program_main() cut at its wait for retrace, for a backend that must not
+// block (a browser page): program_start() once, then one program_frame() a frame.
 void program_start();
 void program_frame();
 

@@ -8,7 +8,7 @@ seconds=${1:-60}
 build=${2:-build-fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DDOS_PROGRAMS=OFF >/dev/null
+  -DDOS_PROGRAMS=OFF -DWARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build" --target converter_fuzz -j"$(nproc)" >/dev/null
 
 # Inputs found along the way stay in the build directory, not in the repository.

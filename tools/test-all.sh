@@ -6,17 +6,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEB_PAGES=ON -DWEB_TESTS=ON
+# Any compiler warning fails the run.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWEB_PAGES=ON -DWEB_TESTS=ON \
+  -DWARNINGS_AS_ERRORS=ON
 cmake --build build -j"$jobs"
-# -C slow adds the tests the everyday run leaves out for their length.
-ctest --test-dir build -C slow --output-on-failure -j"$jobs" --timeout 600
+# RUN_SLOW_TESTS adds the tests (label "slow") the everyday run leaves out for their length.
+RUN_SLOW_TESTS=1 ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer:
 # the converter's, the intro's, the host screen's pieces and the invitation
 # tool's. The window and terminal tests drive SDL and X, whose libraries are
 # not built for the sanitizers. The DOS programs take no sanitizer flags and
 # come out the same.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSANITIZE=ON \
+  -DWARNINGS_AS_ERRORS=ON
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 600 \
   -L '^(converter|intro|screen|invitation)$'

@@ -19,8 +19,6 @@ namespace platform {
 
 void frame_write(uint16_t offset, uint8_t index) { model::frame[offset] = index; }
 
-uint8_t frame_read(uint16_t offset) { return model::frame[offset]; }
-
 // Not memmove: an overlapping copy to a higher offset must repeat the bytes
 // it has just written, as the byte loop on the real card does.
 void frame_copy_rows_forward(uint16_t dest, uint16_t source, uint16_t count, uint8_t rows,

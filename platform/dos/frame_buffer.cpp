@@ -9,12 +9,6 @@ void frame_write(uint16_t offset, uint8_t index) {
     asm volatile("movb %1, %%fs:(%0)" : : "b"(offset), "q"(index) : "memory");
 }
 
-uint8_t frame_read(uint16_t offset) {
-    uint8_t index;
-    asm volatile("movb %%fs:(%1), %0" : "=q"(index) : "b"(offset) : "memory");
-    return index;
-}
-
 // rep movsb runs in increasing offsets one byte at a time, so an overlapping
 // copy to the left reads each byte before it is overwritten. ES is lent once
 // for all the rows.

@@ -1,11 +1,5 @@
 # byteloom: formatter, parser and driver through the scripted backend, and
 # the host binary on real files. Every test is labelled "converter".
-add_library(converter_model STATIC ${CMAKE_CURRENT_LIST_DIR}/../support/converter_model.cpp)
-target_include_directories(converter_model PUBLIC ${PROJECT_SOURCE_DIR})
-
-add_library(converter_run STATIC ${CMAKE_CURRENT_LIST_DIR}/../support/converter_run.cpp)
-target_link_libraries(converter_run PUBLIC converter_core converter_model platform_scripted)
-
 add_executable(converter_tests
   ${CMAKE_CURRENT_LIST_DIR}/db_writer_test.cpp ${CMAKE_CURRENT_LIST_DIR}/command_tail_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/driver_test.cpp ${CMAKE_CURRENT_LIST_DIR}/large_sizes_test.cpp ${CMAKE_CURRENT_LIST_DIR}/same_file_test.cpp)
@@ -36,9 +30,6 @@ target_link_libraries(converter_tail_tests PRIVATE
 gtest_discover_tests(converter_tail_tests PROPERTIES LABELS converter)
 
 # The host binary on real files, run as a child process.
-add_library(converter_binary STATIC ${CMAKE_CURRENT_LIST_DIR}/../support/converter_binary.cpp)
-target_compile_definitions(converter_binary PUBLIC BYTELOOM_PATH="$<TARGET_FILE:byteloom>")
-target_link_libraries(converter_binary PUBLIC converter_model child_process GTest::gtest)
 foreach(kind binary binary_streams binary_contention binary_shell)
   add_executable(converter_${kind}_tests ${CMAKE_CURRENT_LIST_DIR}/${kind}_test.cpp)
   target_link_libraries(converter_${kind}_tests PRIVATE

@@ -2,8 +2,7 @@
 # runner (exact frames and converter runs, fast), real DOSBox (keystroke at
 # start, converter cases, ERRORLEVEL) and DOSBox's debugger under tmux
 # (exact frames on a real emulated VGA). Every test is bounded in time and
-# labelled "dos" and by its place (label_dos_tests, called once the
-# invitation's DOS tests are in too).
+# labelled "dos" and by its place: "runner", "dosbox" or "debugger".
 if(NOT TARGET dos_SCRLOOP_COM)
   return()
 endif()
@@ -36,62 +35,6 @@ add_dos_test_helper(SCRSTATE.COM screen_state.S)
 set(stuff_key ${dos_test_work}/STUFFKEY.COM)
 set(screen_state ${dos_test_work}/SCRSTATE.COM)
 
-# Stored hashes of the stock invitation's frames, which no build produces
-# (reference_frames.txt): reference_frame_<PROGRAM>_<FRAME> holds each. A
-# build of another invitation has none.
-if(INVITATION STREQUAL "${PROJECT_SOURCE_DIR}/intro/invitation.txt")
-  file(STRINGS ${dos_test_scripts}/reference_frames.txt reference_lines REGEX "^[A-Z]")
-  foreach(line IN LISTS reference_lines)
-    string(REPLACE " " ";" fields "${line}")
-    list(GET fields 0 program)
-    list(GET fields 1 frame)
-    list(GET fields 2 hash)
-    set(reference_frame_${program}_${frame} ${hash})
-  endforeach()
-endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${dos_test_scripts}/reference_frames.txt)
-
-# One capture of FRAMES by CAPTURE_COMMAND (a script and its arguments up to
-# the work directory), then one comparison test per frame, named
-# PREFIX.PROGRAM.FRAME: DOS against host and, with STORED_REFERENCES,
-# against the stored hash.
-function(add_frame_tests prefix program timeout)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "STORED_REFERENCES" "" "CAPTURE;FRAMES")
-  set(fixture ${prefix}.${program})
-  set(work ${dos_test_work}/${prefix}.${program})
-  add_test(NAME ${prefix}.${program}.capture
-    COMMAND bash ${arg_CAPTURE} ${work} ${arg_FRAMES})
-  set_tests_properties(${prefix}.${program}.capture PROPERTIES
-    FIXTURES_SETUP ${fixture} TIMEOUT ${timeout})
-  foreach(frame IN LISTS arg_FRAMES)
-    string(LENGTH "0000${frame}" length)
-    math(EXPR start "${length} - 5")
-    string(SUBSTRING "0000${frame}" ${start} 5 padded)
-    set(name ${prefix}.${program}.frame_${frame})
-    set(reference)
-    if(arg_STORED_REFERENCES)
-      set(reference "${reference_frame_${program}_${frame}}")
-    endif()
-    add_test(NAME ${name}
-      COMMAND bash ${dos_test_scripts}/frame_matches.sh ${work}/dos/frame-${padded}.raw
-              ${work}/host/frame-${padded}.raw ${reference})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${fixture} TIMEOUT 10)
-  endforeach()
-endfunction()
-
-# Labels every test of a DOS program added so far in this directory, named
-# <what>.<place>.<program>..., with "dos" and its place: "runner", "dosbox"
-# or "debugger".
-function(label_dos_tests)
-  get_property(tests DIRECTORY PROPERTY TESTS)
-  foreach(test IN LISTS tests)
-    if(test MATCHES "^[a-z]+\\.(runner|dosbox|debugger)\\.")
-      set_property(TEST ${test} APPEND PROPERTY LABELS dos ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
-endfunction()
-
 # --- Unicorn runner --------------------------------------------------------
 
 # The frames the host tests check: the first with a lit pixel, the three
@@ -115,7 +58,8 @@ foreach(program SCRONCE SCRLOOP)
     COMMAND bash ${dos_test_scripts}/key_at_start_in_runner.sh ${dosrun} ${introshot}
             ${dos_programs}/${program}.COM ${policy}
             ${dos_test_work}/key.${program})
-  set_tests_properties(dos.runner.${program}.key_waiting_at_start PROPERTIES TIMEOUT 30)
+  set_tests_properties(dos.runner.${program}.key_waiting_at_start PROPERTIES
+    TIMEOUT 30 LABELS "dos;runner")
 endforeach()
 
 set(converter_cases
@@ -125,22 +69,14 @@ set(converter_cases
   one-name)
 foreach(case IN LISTS converter_cases)
   set(name dos.runner.BYTELOOM.${case})
-  # The 16 MiB case takes a minute and a half; the host's large-source test
-  # covers the same counter in a second, so the everyday run leaves it to
-  # `ctest -C slow` (tools/test-all.sh).
-  set(only_when)
-  if(case STREQUAL 16MiB-and-1-byte)
-    set(only_when CONFIGURATIONS slow)
-  endif()
   add_test(NAME ${name}
     COMMAND bash ${dos_test_scripts}/converter_in_runner.sh ${dosrun} ${host_byteloom}
-            ${dos_programs}/BYTELOOM.EXE ${case} ${dos_test_work}/converter.${case}
-    ${only_when})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
-  if(only_when)
-    set_property(TEST ${name} APPEND PROPERTY LABELS slow)
-  endif()
+            ${dos_programs}/BYTELOOM.EXE ${case} ${dos_test_work}/converter.${case})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS "dos;runner")
 endforeach()
+# A minute and a half; the host's large-source test covers the same counter
+# in a second.
+mark_slow_tests(dos.runner.BYTELOOM.16MiB-and-1-byte)
 
 # --- Real DOSBox -----------------------------------------------------------
 
@@ -149,7 +85,7 @@ foreach(program SCRONCE SCRLOOP)
   add_test(NAME ${name}
     COMMAND bash ${dos_test_scripts}/dosbox_key_waiting.sh ${dos_programs}/${program}.COM
             ${stuff_key} ${screen_state} ${dos_test_work}/dosbox-key.${program})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 60)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 60 LABELS "dos;dosbox")
 endforeach()
 
 set(dosbox_converter_cases
@@ -161,13 +97,14 @@ add_test(NAME dos.dosbox.BYTELOOM.run
   COMMAND bash ${dos_test_scripts}/dosbox_converter.sh ${dos_programs}/BYTELOOM.EXE
           ${work} ${dosbox_converter_cases})
 set_tests_properties(dos.dosbox.BYTELOOM.run PROPERTIES
-  FIXTURES_SETUP dosbox_converter TIMEOUT 90)
+  FIXTURES_SETUP dosbox_converter TIMEOUT 90 LABELS "dos;dosbox")
 foreach(case IN LISTS dosbox_converter_cases)
   set(name dos.dosbox.BYTELOOM.${case})
   add_test(NAME ${name}
     COMMAND bash ${dos_test_scripts}/dosbox_converter_compare.sh ${host_byteloom}
             ${work} ${case})
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED dosbox_converter TIMEOUT 30)
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED dosbox_converter TIMEOUT 30 LABELS "dos;dosbox")
 endforeach()
 
 # Destinations whose names do not say what they are: one folder as C: and
@@ -175,7 +112,8 @@ endforeach()
 add_test(NAME dos.dosbox.BYTELOOM.destinations-unknown-by-name
   COMMAND bash ${dos_test_scripts}/dosbox_destinations.sh ${dos_programs}/BYTELOOM.EXE
           ${host_byteloom} ${dos_test_work}/dosbox-destinations)
-set_tests_properties(dos.dosbox.BYTELOOM.destinations-unknown-by-name PROPERTIES TIMEOUT 90)
+set_tests_properties(dos.dosbox.BYTELOOM.destinations-unknown-by-name PROPERTIES
+  TIMEOUT 90 LABELS "dos;dosbox")
 
 # --- DOSBox's debugger -----------------------------------------------------
 

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/common/frame_run.h"
+#include "platform/services.h"
+
 namespace dosrun {
 namespace {
 
 constexpr uint32_t FRAME_BUFFER = 0xA0000;
-constexpr size_t FRAME_BYTES = 64000;
 constexpr uint16_t KEY_ENTER = 0x1C0D;  // scan code and character of the key
 
 }  // namespace
@@ -54,11 +56,9 @@ void Display::dump_current_frame() {
 }
 
 void Display::dump(uint32_t frame) {
-    std::vector<uint8_t> pixels(FRAME_BYTES);
+    std::vector<uint8_t> pixels(platform::FRAME_BYTES);
     cpu_.read(FRAME_BUFFER, pixels.data(), pixels.size());
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame-%05u.raw", static_cast<unsigned>(frame));
-    std::string path = script_.dump_dir + name;
+    std::string path = script_.dump_dir + frame_run::frame_file(frame, ".raw");
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f || std::fwrite(pixels.data(), 1, pixels.size(), f) != pixels.size() ||
         std::fclose(f) != 0) {

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/common/frame_run.h"
 #include "tests/dosrun/session.h"
 
 namespace {
@@ -29,13 +30,9 @@ namespace {
 }
 
 uint32_t frame_number(const std::string& text) {
-    char* end = nullptr;
-    unsigned long n = std::strtoul(text.c_str(), &end, 10);
-    if (text.empty() || text[0] < '0' || text[0] > '9' || *end != '\0' || n == 0 ||
-        n > 99999) {
-        usage();
-    }
-    return static_cast<uint32_t>(n);
+    uint32_t frame = 0;
+    if (frame_run::parse_frame_number(text, &frame) != frame_run::FrameNumber::VALID) usage();
+    return frame;
 }
 
 struct Options {
@@ -120,12 +117,13 @@ int main(int argc, char** argv) {
     if (!o.counts_file.empty()) write_counts(o.counts_file, r);
     switch (r.ending) {
         case dosrun::Ending::TERMINATED:
-            std::fprintf(stderr,
-                         "left in frame %u: video mode %02Xh, return code %u, key waiting: %s\n",
-                         r.frame, r.video_mode, r.return_code, r.key_waiting ? "yes" : "no");
+            std::fprintf(stderr, "%s\n",
+                         frame_run::left_in_frame_line(r.frame, r.video_mode, r.return_code,
+                                                       r.key_waiting)
+                             .c_str());
             return r.return_code;
         case dosrun::Ending::STOPPED:
-            std::fprintf(stderr, "stopped after frame %u\n", r.frame);
+            std::fprintf(stderr, "%s\n", frame_run::stopped_line(r.frame).c_str());
             return 0;
         case dosrun::Ending::TIMED_OUT:
             std::fprintf(stderr, "dosrun: timed out in frame %u\n", r.frame);

@@ -1,8 +1,9 @@
 // scrloop's (and scronce's) terminal view in a detached tmux session with no
 // display: the band in braille cells in the colours the terminal can show,
 // the message for a terminal too small or one that cannot show the picture,
-// a suspend to the shell and back, and on a key (left unread for the shell,
-// wherever standard input points), Ctrl+C or SIGTERM the terminal given back.
+// suspends to the shell and back, and on a key (left unread for the shell,
+// wherever standard input points), Ctrl+C, SIGTERM or SIGHUP the terminal
+// given back.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -57,7 +58,7 @@ void expect_picture_shown(Tmux& tmux) {
     EXPECT_EQ(tmux.pane("#{alternate_on} #{cursor_flag}"), "1 0");
 }
 
-enum class Ending { KEY, CONTROL_C, SIGTERM_SIGNAL };
+enum class Ending { KEY, CONTROL_C, SIGNAL };
 
 struct EndingCase {
     const char* name;
@@ -66,6 +67,7 @@ struct EndingCase {
     const char* key;  // for Ending::KEY, as tmux names it
     const char* exit_line;
     const char* key_read_after;  // by the shell once scrloop has gone, as %q prints it
+    int signal = 0;              // for Ending::SIGNAL
 };
 
 void PrintTo(const EndingCase& c, std::ostream* out) { *out << c.name; }
@@ -85,10 +87,10 @@ TEST_P(TerminalView, ShowsTheBandAndGivesTheTerminalBack) {
     switch (c.ending) {
     case Ending::KEY: tmux_.send_keys(c.key); break;
     case Ending::CONTROL_C: tmux_.send_keys("C-c"); break;
-    case Ending::SIGTERM_SIGNAL:
+    case Ending::SIGNAL:
         pid_t pid = tmux_.child_of_shell();
         ASSERT_GT(pid, 0);
-        kill(pid, SIGTERM);
+        kill(pid, c.signal);
         break;
     }
     ASSERT_TRUE(screen_shows(tmux_, c.exit_line)) << tmux_.screen();
@@ -109,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The key stays in the terminal's input for the shell to read.
         EndingCase{"KeyIsLeftForTheShell", SCRLOOP_PATH, Ending::KEY, "x", "exit-code:0", "x"},
         EndingCase{"ControlC", SCRLOOP_PATH, Ending::CONTROL_C, "", "exit-code:130", "z"},
-        EndingCase{"Sigterm", SCRLOOP_PATH, Ending::SIGTERM_SIGNAL, "", "exit-code:143", "z"},
+        EndingCase{"Sigterm", SCRLOOP_PATH, Ending::SIGNAL, "", "exit-code:143", "z", SIGTERM},
+        // The terminal's window closed, or the ssh connection lost.
+        EndingCase{"Sighup", SCRLOOP_PATH, Ending::SIGNAL, "", "exit-code:129", "z", SIGHUP},
         // Flow control is off: Ctrl+S does not freeze the picture, it ends it.
         EndingCase{"ControlSIsAKey", SCRLOOP_PATH, Ending::KEY, "C-s", "exit-code:0",
                    "$'\\023'"},
@@ -185,12 +189,49 @@ INSTANTIATE_TEST_SUITE_P(
                     "LC_ALL)"}),
     [](const ::testing::TestParamInfo<AbilityCase>& info) { return std::string(info.param.name); });
 
-TEST(TerminalViewSize, TooSmallSaysSoThenShowsThePictureOnceItFits) {
+// The program under its own name, or through a link whose name is longer
+// than a line of the message.
+struct NameCase {
+    const char* name;
+    std::string link_name;  // empty: scrloop itself
+};
+
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.name; }
+
+class TerminalViewSize : public ::testing::TestWithParam<NameCase> {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/scrloop-name-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory_ = pattern;
+    }
+    void TearDown() override {
+        if (!link_.empty()) unlink(link_.c_str());
+        rmdir(directory_.c_str());
+    }
+    std::string directory_, link_;
+};
+
+TEST_P(TerminalViewSize, TooSmallSaysSoThenShowsThePictureOnceItFits) {
+    std::string command = SCRLOOP_PATH, shown_name = "scrloop";
+    if (!GetParam().link_name.empty()) {
+        link_ = directory_ + "/" + GetParam().link_name;
+        ASSERT_EQ(symlink(SCRLOOP_PATH, link_.c_str()), 0);
+        command = link_;
+        shown_name = GetParam().link_name;
+    }
     Tmux tmux;
-    tmux.start(100, 30, script());
-    ASSERT_TRUE(screen_shows(tmux,
-                             "needs a terminal of 160 x 50 characters; this one is 100 x 30"))
-        << tmux.screen();
+    tmux.start(100, 30, script(command));
+    // The line wraps at the pane's width; joined again, it is the screen's first.
+    std::string line =
+        shown_name + " needs a terminal of 160 x 50 characters; this one is 100 x 30";
+    auto first_line = [&] {
+        std::string screen = tmux.screen_joined();
+        screen = screen.substr(0, screen.find('\n'));
+        return screen.substr(0, screen.find_last_not_of(' ') + 1);
+    };
+    ASSERT_TRUE(eventually(WAIT_SECONDS, [&] { return first_line() == line; }))
+        << first_line() << "\n" << tmux.screen();
     EXPECT_EQ(lit_cells(tmux.screen()), 0);
     tmux.resize(170, 55);
     ASSERT_TRUE(eventually(WAIT_SECONDS, [&] { return band_lit(tmux.screen()); }))
@@ -199,6 +240,12 @@ TEST(TerminalViewSize, TooSmallSaysSoThenShowsThePictureOnceItFits) {
     tmux.send_keys("x");
     EXPECT_TRUE(screen_shows(tmux, "exit-code:0")) << tmux.screen();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, TerminalViewSize,
+    ::testing::Values(NameCase{"OwnName", ""},
+                      NameCase{"LinkWith200CharacterName", "scrloop-" + std::string(192, 's')}),
+    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
 
 // Field 3 of /proc/PID/stat, and fields 14 and 15 in clock ticks.
 struct ProcessStat {
@@ -253,26 +300,30 @@ TEST_P(TerminalSuspend, StopsWithTheTerminalGivenBackAndFgRedrawsThePicture) {
     pid_t scrloop = tmux.child_of_shell();
     ASSERT_GT(scrloop, 0);
 
-    if (GetParam().from_keyboard)
-        tmux.send_keys("C-z");
-    else
-        kill(scrloop, SIGTSTP);
-    ASSERT_TRUE(eventually(WAIT_SECONDS, [&] { return stat_of(scrloop).state == 'T'; }))
-        << "not stopped: state " << stat_of(scrloop).state << ", "
-        << cpu_share_over(scrloop, 0.5) * 100 << " % of a core";
-    EXPECT_EQ(cpu_share_over(scrloop, 1.0), 0.0);
-    ASSERT_TRUE(screen_shows(tmux, "Stopped")) << tmux.screen();
-    EXPECT_EQ(tmux.pane("#{alternate_on} #{cursor_flag}"), "0 1") << "terminal not given back";
-    EXPECT_EQ(lit_cells(tmux.screen()), 0) << tmux.screen();
+    // Twice: the second suspend needs the handler set up again after fg.
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("suspend " + std::to_string(round));
+        if (GetParam().from_keyboard)
+            tmux.send_keys("C-z");
+        else
+            kill(scrloop, SIGTSTP);
+        ASSERT_TRUE(eventually(WAIT_SECONDS, [&] { return stat_of(scrloop).state == 'T'; }))
+            << "not stopped: state " << stat_of(scrloop).state << ", "
+            << cpu_share_over(scrloop, 0.5) * 100 << " % of a core";
+        EXPECT_EQ(cpu_share_over(scrloop, 1.0), 0.0);
+        ASSERT_TRUE(screen_shows(tmux, "Stopped")) << tmux.screen();
+        EXPECT_EQ(tmux.pane("#{alternate_on} #{cursor_flag}"), "0 1") << "terminal not given back";
+        EXPECT_EQ(lit_cells(tmux.screen()), 0) << tmux.screen();
 
-    tmux.send_keys("fg");
-    tmux.send_keys("Enter");
-    expect_picture_shown(tmux);
-    EXPECT_TRUE(eventually(WAIT_SECONDS, [&] {
-        return test_support::first_title_lit(tmux.screen());
-    })) << "the title line is not redrawn:\n" << tmux.screen();
-    EXPECT_NE(stat_of(scrloop).state, 'T');
-    EXPECT_LT(cpu_share_over(scrloop, 1.0), 0.5) << "busy after fg";
+        tmux.send_keys("clear; fg");
+        tmux.send_keys("Enter");
+        expect_picture_shown(tmux);
+        EXPECT_TRUE(eventually(WAIT_SECONDS, [&] {
+            return test_support::first_title_lit(tmux.screen());
+        })) << "the title line is not redrawn:\n" << tmux.screen();
+        EXPECT_NE(stat_of(scrloop).state, 'T');
+        EXPECT_LT(cpu_share_over(scrloop, 1.0), 0.5) << "busy after fg";
+    }
     // Enter ends it and is left for the shell, which then runs an empty line.
     tmux.send_keys("Enter");
     ASSERT_TRUE(eventually(WAIT_SECONDS, [&] { return stat_of(scrloop).state == '?'; }))

@@ -7,18 +7,6 @@ target_include_directories(host_video_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(host_video_tests PRIVATE platform_host_video GTest::gtest_main)
 gtest_discover_tests(host_video_tests PROPERTIES TIMEOUT 60 LABELS screen)
 
-add_library(child_process STATIC ${CMAKE_CURRENT_LIST_DIR}/../support/child_process.cpp)
-target_include_directories(child_process PUBLIC ${PROJECT_SOURCE_DIR})
-add_library(tmux_pane STATIC ${CMAKE_CURRENT_LIST_DIR}/../support/tmux_pane.cpp)
-target_link_libraries(tmux_pane PUBLIC child_process)
-
-find_package(X11 REQUIRED)
-if(NOT X11_Xdamage_FOUND)
-  message(FATAL_ERROR "the window tests and bench need the X damage extension's headers")
-endif()
-add_library(x11_probe STATIC ${CMAKE_CURRENT_LIST_DIR}/../support/x11_probe.cpp)
-target_link_libraries(x11_probe PUBLIC child_process X11::X11 X11::Xdamage)
-
 add_executable(host_window_tests ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
 target_link_libraries(host_window_tests PRIVATE x11_probe tmux_pane GTest::gtest_main)
 target_compile_definitions(host_window_tests PRIVATE SCRLOOP_PATH="$<TARGET_FILE:scrloop>"

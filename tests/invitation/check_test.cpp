@@ -214,6 +214,8 @@ struct Hint {
     const char* reason;
 };
 
+void PrintTo(const Hint& hint, std::ostream* out) { *out << hint.written; }
+
 class InvitationHint : public testing::TestWithParam<Hint> {};
 
 TEST_P(InvitationHint, NamesThePlainCharacter) {

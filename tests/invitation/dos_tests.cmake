@@ -64,14 +64,11 @@ add_frame_tests(invitation.debugger SCRLOOP 180
   FRAMES 313 953)
 
 # The made pages in headless Chromium against introshot --invitation.
-if(TARGET web_pages)
-  find_program(WEB_BROWSER NAMES chromium-headless-shell chromium)
-  if(WEB_BROWSER)
-    add_test(NAME invitation.web_frames
-      COMMAND bash ${invitation_tests}/made_pages_in_browser.sh
-              $<TARGET_FILE:invitation> $<TARGET_FILE:introshot>
-              ${invitation_tests}/party.txt ${invitation_tests}/../web/web_page_test.py
-              ${WEB_BROWSER} ${invitation_work}/web-frames)
-    set_tests_properties(invitation.web_frames PROPERTIES TIMEOUT 180 LABELS web)
-  endif()
+if(WEB_TESTS)
+  add_test(NAME invitation.web_frames
+    COMMAND bash ${invitation_tests}/made_pages_in_browser.sh
+            $<TARGET_FILE:invitation> $<TARGET_FILE:introshot>
+            ${invitation_tests}/party.txt ${invitation_tests}/../web/web_page_test.py
+            ${WEB_BROWSER} ${invitation_work}/web-frames)
+  set_tests_properties(invitation.web_frames PROPERTIES TIMEOUT 180 LABELS web)
 endif()

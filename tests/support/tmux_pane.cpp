@@ -51,6 +51,8 @@ void Tmux::start(int columns, int rows, const std::string& script) {
 
 std::string Tmux::screen() { return run({"capture-pane", "-p", "-t", "0"}); }
 
+std::string Tmux::screen_joined() { return run({"capture-pane", "-p", "-J", "-t", "0"}); }
+
 std::string Tmux::screen_with_colours() { return run({"capture-pane", "-p", "-e", "-t", "0"}); }
 
 std::string Tmux::pane(const std::string& format) {

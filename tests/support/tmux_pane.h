@@ -21,6 +21,8 @@ public:
     void start(int columns, int rows, const std::string& script);
     std::string screen();
     std::string screen_with_colours();
+    // The screen with each line the terminal wrapped joined up again.
+    std::string screen_joined();
     // A tmux format, e.g. "#{alternate_on}", for the pane.
     std::string pane(const std::string& format);
     void send_keys(const std::string& keys);

@@ -1,21 +1,9 @@
-# The web pages in headless Chromium, if the build makes them.
-if(NOT TARGET web_pages)
-  return()
-endif()
-
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-find_program(WEB_BROWSER NAMES chromium-headless-shell chromium)
-set(browser_found OFF)
-if(WEB_BROWSER)
-  set(browser_found ON)
-endif()
-option(WEB_TESTS "Test the web pages in headless Chromium" ${browser_found})
+# The web pages in headless Chromium, when the build makes them and
+# WEB_TESTS is on (tests/CMakeLists.txt). Label "web".
 if(NOT WEB_TESTS)
   return()
 endif()
-if(NOT WEB_BROWSER)
-  message(FATAL_ERROR "WEB_TESTS needs chromium-headless-shell or chromium")
-endif()
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(web_test ${CMAKE_CURRENT_LIST_DIR}/web_page_test.py)
 set(web_pages ${CMAKE_BINARY_DIR}/web)
@@ -26,16 +14,14 @@ add_test(NAME web.frames
 add_test(NAME web.layout
   COMMAND Python3::Interpreter ${web_test} layout --browser ${WEB_BROWSER}
           --pages ${web_pages} --work ${web_work}/layout)
-# The clock is measured against real time, so nothing else runs beside it:
-# ten seconds in which the everyday run could do nothing else, so it is left
-# to `ctest -C slow` (tools/test-all.sh).
 add_test(NAME web.realtime
   COMMAND Python3::Interpreter ${web_test} realtime --browser ${WEB_BROWSER}
-          --pages ${web_pages}
-  CONFIGURATIONS slow)
+          --pages ${web_pages})
 set_tests_properties(web.frames web.layout web.realtime PROPERTIES LABELS web TIMEOUT 180)
+# The clock is measured against real time, so nothing else runs beside it:
+# ten seconds in which the everyday run could do nothing else.
 set_tests_properties(web.realtime PROPERTIES RUN_SERIAL TRUE)
-set_property(TEST web.realtime APPEND PROPERTY LABELS slow)
+mark_slow_tests(web.realtime)
 
 # editor.html against the invitation tool, if the build makes it.
 if(TARGET web_editor)

@@ -13,7 +13,7 @@
 namespace host {
 namespace {
 
-bool display_reachable() {
+bool display_named_in_environment() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
@@ -23,7 +23,7 @@ bool display_reachable() {
 
 View* open_view() {
     std::string no_window = "no DISPLAY or WAYLAND_DISPLAY";
-    if (display_reachable()) {
+    if (display_named_in_environment()) {
         if (View* window = open_window_view(&no_window)) return window;
     }
     if (isatty(STDOUT_FILENO)) {

@@ -1,11 +1,12 @@
 #include "platform/host/video/terminal/braille_cells.h"
 
 #include "platform/common/vga_palette.h"
+#include "platform/services.h"
 
 namespace host {
 namespace {
 
-constexpr int FRAME_WIDTH = 320;
+constexpr int FRAME_WIDTH = platform::SCREEN_WIDTH;
 
 // Braille dot bits by pixel: dots 1-2-3-7 run down the left column,
 // 4-5-6-8 down the right.

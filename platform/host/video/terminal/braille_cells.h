@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "platform/services.h"
+
 namespace host {
 
-constexpr int CELL_COLUMNS = 160;
-constexpr int CELL_ROWS = 50;
+constexpr int CELL_COLUMNS = platform::SCREEN_WIDTH / 2;
+constexpr int CELL_ROWS = platform::SCREEN_HEIGHT / 4;
 
 struct BrailleCell {
     uint8_t dots;        // braille dot bits, 0 when the cell is one colour

@@ -69,11 +69,14 @@ void TerminalView::follow_size(int columns, int rows) {
 }
 
 void TerminalView::show_too_small(int columns, int rows) {
-    char line[160];
-    int n = std::snprintf(line, sizeof line,
-                          "\x1b[H%s needs a terminal of %d x %d characters; this one is %d x %d",
-                          program_invocation_short_name, CELL_COLUMNS, CELL_ROWS, columns, rows);
-    out_.append(line, n);
+    char sizes[128];
+    std::snprintf(sizes, sizeof sizes,
+                  " needs a terminal of %d x %d characters; this one is %d x %d", CELL_COLUMNS,
+                  CELL_ROWS, columns, rows);
+    // The name may be as long as a link's name is: it is not cut.
+    out_ += "\x1b[H";
+    out_ += program_invocation_short_name;
+    out_ += sizes;
 }
 
 // Only cell rows whose pixels changed since the last frame are worked out again.

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "platform/services.h"
+
 namespace host {
 namespace {
 
-constexpr int WIDTH = 320, HEIGHT = 200;
+constexpr int WIDTH = platform::SCREEN_WIDTH, HEIGHT = platform::SCREEN_HEIGHT;
 
 }  // namespace
 
