@@ -17,6 +17,9 @@ if(WEB_PAGES)
   install(FILES ${CMAKE_BINARY_DIR}/web/scrloop.html ${CMAKE_BINARY_DIR}/web/scronce.html
           DESTINATION ${PACKAGE_DATA_DIR})
 endif()
+if(TARGET web_editor)
+  install(FILES ${CMAKE_BINARY_DIR}/web/editor.html DESTINATION ${PACKAGE_DATA_DIR})
+endif()
 
 # Compressed as Debian wants them: gzip at its best, without a name or time
 # inside, so that two builds give the same bytes.

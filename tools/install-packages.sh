@@ -6,6 +6,7 @@ packages=(
   build-essential cmake libgtest-dev clang
   libsdl2-dev libstb-dev libxdamage-dev
   python3 lld-14 zip
+  wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32 zopfli
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
