@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sizes of the scroller's web pages against their goal, with the WebAssembly
-# inside each and the DOS program it stands beside.
+# inside each and the DOS program it stands beside; then the invitation
+# editor's against its own goal, with the invitation rules' WebAssembly.
 #   bench/web_sizes.sh [BUILD_DIR]    (default: build)
 set -euo pipefail
 build=${1:-build}
@@ -16,3 +17,13 @@ for program in scrloop scronce; do
                toupper(substr(name, 1, 7)), com
     }'
 done
+editor=$build/web/editor.html
+if [ -f "$editor" ]; then
+    awk -v bytes="$(stat -c %s "$editor")" -v goal=65536 \
+        -v wasm="$(stat -c %s "$build/web/editor/invitation_rules.wasm")" 'BEGIN {
+        printf "%-13s %6d bytes   goal <= %5d   %.2f of the goal   %s   (invitation rules wasm %d, packed inside)\n",
+               "editor.html", bytes, goal, bytes / goal, bytes <= goal ? "met" : "NOT MET", wasm
+    }'
+else
+    echo "editor.html    not built (it needs the wasm32 C++ library packages)"
+fi

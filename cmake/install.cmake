@@ -1,12 +1,10 @@
 # What `cmake --install` puts where, as a Debian package has them: the
 # scrollers in games/ (their man pages are in section 6), the other host
-# programs in bin/, the DOS programs and the web pages in
+# programs in bin/, the DOS programs, the web pages and the editor in
 # share/byteloom-intro/, the man pages compressed in share/man/, and a
 # users' README with the copyright and the changelog in
-# share/doc/byteloom-intro/.
-include(GNUInstallDirs)
-
-set(PACKAGE_DATA_DIR ${CMAKE_INSTALL_DATADIR}/${PACKAGE_NAME})
+# share/doc/byteloom-intro/. PACKAGE_DATA_DIR is set beside the package's
+# name.
 set(PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${PACKAGE_NAME})
 set(GAMES_INSTALL_DIR games)
 
@@ -33,6 +31,9 @@ endif()
 if(WEB_PAGES)
   install(FILES ${CMAKE_BINARY_DIR}/web/scrloop.html ${CMAKE_BINARY_DIR}/web/scronce.html
           DESTINATION ${PACKAGE_DATA_DIR})
+endif()
+if(TARGET web_editor)
+  install(FILES ${CMAKE_BINARY_DIR}/web/editor.html DESTINATION ${PACKAGE_DATA_DIR})
 endif()
 
 # Compressed as Debian wants them: gzip at its best, without a name or time

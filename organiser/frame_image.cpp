@@ -2,7 +2,6 @@
 
 #include <stb_image_write.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "platform/common/vga_palette.h"
@@ -13,16 +12,19 @@ namespace {
 constexpr int WIDTH = platform::SCREEN_WIDTH, HEIGHT = platform::SCREEN_HEIGHT;
 constexpr int PICTURE_WIDTH = 1280, PICTURE_HEIGHT = 960;
 
-}  // namespace
-
-bool write_raw_frame(const std::string& path, const uint8_t* pixels) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(pixels, 1, WIDTH * HEIGHT, f) == WIDTH * HEIGHT;
-    return std::fclose(f) == 0 && ok;
+// stb hands the encoded picture over in pieces.
+void append_to(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
 }
 
-bool write_png_frame(const std::string& path, const uint8_t* pixels) {
+}  // namespace
+
+std::string raw_frame(const uint8_t* pixels) {
+    return std::string(reinterpret_cast<const char*>(pixels), WIDTH * HEIGHT);
+}
+
+std::string png_frame(const uint8_t* pixels) {
     std::vector<uint8_t> rgb(PICTURE_WIDTH * PICTURE_HEIGHT * 3);
     uint8_t* out = rgb.data();
     for (int y = 0; y < PICTURE_HEIGHT; ++y) {
@@ -34,6 +36,9 @@ bool write_png_frame(const std::string& path, const uint8_t* pixels) {
             *out++ = c.b;
         }
     }
-    return stbi_write_png(path.c_str(), PICTURE_WIDTH, PICTURE_HEIGHT, 3, rgb.data(),
-                          PICTURE_WIDTH * 3) != 0;
+    std::string png;
+    if (!stbi_write_png_to_func(append_to, &png, PICTURE_WIDTH, PICTURE_HEIGHT, 3, rgb.data(),
+                                PICTURE_WIDTH * 3))
+        return "";
+    return png;
 }

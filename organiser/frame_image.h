@@ -1,9 +1,10 @@
-// Saving a mode-13h frame: raw palette indices, or a 4:3 picture.
+// A mode-13h frame as a file's bytes: raw palette indices, or a 4:3 PNG.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-bool write_raw_frame(const std::string& path, const uint8_t* pixels);
-// 1280 x 960, each pixel widened and heightened as a VGA monitor shows it.
-bool write_png_frame(const std::string& path, const uint8_t* pixels);
+std::string raw_frame(const uint8_t* pixels);
+// 1280 x 960, each pixel widened and heightened as a VGA monitor shows it;
+// "" if the encoder fails.
+std::string png_frame(const uint8_t* pixels);

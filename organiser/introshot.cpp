@@ -1,8 +1,10 @@
 // Runs the intro on the scripted backend and saves chosen frames:
 //   introshot [--once] [--key-at F] [--invitation FILE] --out DIR FRAME...
+//   introshot --help | --version
 // DIR/frame-NNNNN.raw holds the 64,000 palette indices, DIR/frame-NNNNN.png
 // the picture at 4:3. A frame is taken at the end of its pass through the
 // loop, or just before the program leaves if it leaves in that frame.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "organiser/invitation/load_invitation.h"
 #include "organiser/invitation/message_layout.h"
 #include "organiser/loaded_message.h"
+#include "organiser/whole_file.h"
 
 namespace {
 
@@ -26,6 +29,15 @@ constexpr char USAGE[] =
     "  Writes DIR/frame-NNNNN.raw and .png for each FRAME; a frame after the\n"
     "  program has left cannot be written, and the exit status is then 1.\n";
 
+constexpr char HELP[] =
+    "Runs the scroller on a scripted machine and saves chosen frames.\n"
+    "  --once             run scronce (the default is scrloop)\n"
+    "  --key-at F         a key is pressed in frame F\n"
+    "  --invitation FILE  show FILE's invitation instead of the built one\n"
+    "  --out DIR          write the frames into DIR, made if it does not exist\n"
+    "  --help, --version  this text; the version\n"
+    "See introshot(1).\n";
+
 struct Options {
     intro::EndPolicy policy = intro::LOOP;
     uint32_t key_at = 0;
@@ -33,6 +45,13 @@ struct Options {
     std::string invitation;  // empty: the built message
     std::set<uint32_t> frames;
 };
+
+// Standard output written out; false, said on standard error, if not.
+bool finished_output() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "introshot: cannot write to standard output: %s\n", std::strerror(errno));
+    return false;
+}
 
 intro::EndPolicy chosen_policy;
 void run_intro() { intro::intro_main(chosen_policy); }
@@ -67,7 +86,13 @@ Options parse(int argc, char** argv) {
     bool key_given = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--once") {
+        if (a == "--help") {
+            std::printf("%s%s", USAGE, HELP);
+            std::exit(finished_output() ? 0 : 1);
+        } else if (a == "--version") {
+            std::printf("introshot " PACKAGE_VERSION "\n");
+            std::exit(finished_output() ? 0 : 1);
+        } else if (a == "--once") {
             o.policy = intro::ONCE;
         } else if (a == "--key-at") {
             if (key_given) bad_arguments("--key-at is given twice");
@@ -95,10 +120,15 @@ Options parse(int argc, char** argv) {
 void save(const Options& o, uint32_t frame) {
     if (!o.frames.count(frame)) return;
     const uint8_t* pixels = model::frame_pixels();
-    if (!write_raw_frame(o.out + frame_run::frame_file(frame, ".raw"), pixels) ||
-        !write_png_frame(o.out + frame_run::frame_file(frame, ".png"), pixels)) {
-        std::fprintf(stderr, "introshot: cannot write %s%s\n", o.out.c_str(),
-                     frame_run::frame_file(frame, ".*").c_str());
+    std::string error;
+    std::string png = png_frame(pixels);
+    if (png.empty()) {
+        std::fprintf(stderr, "introshot: cannot encode frame %u as PNG\n", static_cast<unsigned>(frame));
+        std::exit(1);
+    }
+    if (!write_whole_file(o.out + frame_run::frame_file(frame, ".raw"), raw_frame(pixels), error) ||
+        !write_whole_file(o.out + frame_run::frame_file(frame, ".png"), png, error)) {
+        std::fprintf(stderr, "introshot: %s\n", error.c_str());
         std::exit(1);
     }
 }
@@ -128,6 +158,11 @@ int main(int argc, char** argv) {
     Options o = parse(argc, argv);
     chosen_policy = o.policy;
     if (!o.invitation.empty()) load_invitation_file(o.invitation);
+    std::string error;
+    if (!make_directory(o.out, error)) {
+        std::fprintf(stderr, "introshot: %s\n", error.c_str());
+        return 1;
+    }
     scripted::reset();
     scripted::Script script;
     script.key_at_frame = o.key_at;
@@ -136,12 +171,13 @@ int main(int argc, char** argv) {
     scripted::RunResult r = scripted::run(run_intro, script);
     if (r.outcome == scripted::Outcome::STOPPED) {
         std::printf("%s\n", frame_run::stopped_line(r.frame).c_str());
-        return 0;
+        return finished_output() ? 0 : 1;
     }
     save(o, r.frame);
     std::printf("%s\n", frame_run::left_in_frame_line(r.frame,
                                                       scripted::machine().display.video_mode,
                                                       r.return_code, scripted::key_waiting())
                             .c_str());
-    return report_frames_after(o, r.frame) ? 1 : 0;
+    bool missed = report_frames_after(o, r.frame);
+    return finished_output() && !missed ? 0 : 1;
 }

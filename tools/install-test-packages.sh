@@ -11,6 +11,7 @@ packages=(
   xxd libclang-rt-14-dev nasm
   chromium-headless-shell
   lintian devscripts unzip man-db groff-base dpkg-dev file git time
+  strace fusefat dosfstools
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

@@ -5,10 +5,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+
+#include "built_digests.h"
 
 namespace invitation {
 namespace {
+
+struct Recorded {
+    const char* name;
+    const char* digest;
+};
+const Recorded RECORDED[] = {BUILT_DIGESTS{nullptr, nullptr}};
 
 std::string directory_of_executable() {
     std::string path(4096, '\0');
@@ -18,32 +25,59 @@ std::string directory_of_executable() {
     return path.substr(0, path.rfind('/'));
 }
 
-std::vector<std::string> built_directories() {
-    std::string here = directory_of_executable();
-    return {here + "/" INSTALLED_PROGRAMS_DIR, here + "/../dos", here + "/../web"};
+std::string installed_folder(const std::string& here) {
+    std::string installed = INSTALLED_PROGRAMS_DIR;
+    return installed[0] == '/' ? installed : here + "/" + installed;
+}
+
+bool read_file(const std::string& path, std::string& bytes, int& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = errno;
+        return false;
+    }
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
+    error = std::ferror(f) ? errno : 0;
+    std::fclose(f);
+    return true;
 }
 
 }  // namespace
 
-ReadResult read_built_file(const std::string& name, std::string& bytes, std::string& detail) {
+std::vector<std::string> default_program_folders() {
+    std::string here = directory_of_executable();
+    return {installed_folder(here), here + "/../dos", here + "/../web"};
+}
+
+ReadResult read_built_file(const std::vector<std::string>& folders, const std::string& name,
+                           std::string& bytes, std::string& path, std::string& detail) {
     detail.clear();
-    for (const std::string& dir : built_directories()) {
-        std::string path = dir + "/" + name;
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        if (!f) {
-            detail += (detail.empty() ? "" : ", ") + dir;
+    for (const std::string& folder : folders) {
+        path = folder + "/" + name;
+        int error = 0;
+        if (!read_file(path, bytes, error)) {
+            if (error != ENOENT) {
+                detail = "cannot read '" + path + "': " + std::strerror(error);
+                return ReadResult::FAILED;
+            }
+            detail += (detail.empty() ? "" : ", ") + folder;
             continue;
         }
-        char block[4096];
-        size_t got;
-        while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
-        bool failed = std::ferror(f);
-        std::fclose(f);
-        if (!failed) return ReadResult::READ;
-        detail = "cannot read '" + path + "': " + std::strerror(errno);
+        if (error == 0) return ReadResult::READ;
+        detail = "cannot read '" + path + "': " + std::strerror(error);
         return ReadResult::FAILED;
     }
     return ReadResult::NOT_FOUND;
 }
+
+std::string recorded_digest(const std::string& name) {
+    for (const Recorded* r = RECORDED; r->name; ++r)
+        if (name == r->name) return r->digest;
+    return "";
+}
+
+std::string recorded_page_policy() { return BUILT_PAGE_POLICY; }
 
 }  // namespace invitation

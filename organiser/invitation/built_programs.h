@@ -1,16 +1,30 @@
 // Where `invitation make` finds the built programs and pages it starts
-// from: an installed tree keeps them in INSTALLED_PROGRAMS_DIR relative to
-// the executable's directory; the build tree in dos/ and web/ beside bin/.
+// from, and the digest the build recorded of each. Unless told a folder,
+// it looks where an installed tree keeps them (INSTALLED_PROGRAMS_DIR,
+// relative to the executable's directory), then in the build tree's dos/
+// and web/ beside bin/.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace invitation {
 
 enum class ReadResult { READ, NOT_FOUND, FAILED };
 
-// The built file `name`, from the first of those directories that has it.
-// `detail` says where it was looked for (NOT_FOUND) or what failed (FAILED).
-ReadResult read_built_file(const std::string& name, std::string& bytes, std::string& detail);
+std::vector<std::string> default_program_folders();
+
+// The built file `name`, from the first of `folders` that has it.
+// `detail` says where it was looked for (NOT_FOUND) or what failed (FAILED);
+// `path` where it was read.
+ReadResult read_built_file(const std::vector<std::string>& folders, const std::string& name,
+                           std::string& bytes, std::string& path, std::string& detail);
+
+// The digest this build recorded of `name`, or "" when it built none.
+std::string recorded_digest(const std::string& name);
+
+// The Content-Security-Policy header line a site sends with the built
+// pages, and so with the made ones; "" for a build without pages.
+std::string recorded_page_policy();
 
 }  // namespace invitation

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 
+#include "organiser/invitation/character_hints.h"
+
 namespace invitation {
 namespace {
 
 constexpr uint32_t BACKQUOTE = '`';
 constexpr uint32_t POUND_SIGN = 0xA3;
 constexpr uint8_t POUND_CODE = 96;
+constexpr uint32_t NO_BREAK_SPACE = 0xA0;
 
 std::string code_point_name(uint32_t code_point) {
     char name[16];
@@ -49,8 +52,30 @@ std::string no_glyph_reason(const Character& character) {
     }
     if (c == '\t') return "a tab has no glyph; use spaces";
     if (c == BACKQUOTE) return "'`' has no glyph; write £ for the pound sign";
-    if (!shows_between_quotes(c)) return code_point_name(c) + " has no glyph";
-    return "'" + utf8(c) + "' (" + code_point_name(c) + ") has no glyph";
+    if (is_combining_mark(c)) return code_point_name(c) + " is a combining mark with no letter before it";
+    std::string reason = shows_between_quotes(c) ? "'" + utf8(c) + "' (" + code_point_name(c) + ")"
+                         : c == NO_BREAK_SPACE   ? "a no-break space (" + code_point_name(c) + ")"
+                                                 : code_point_name(c);
+    reason += " has no glyph";
+    std::string plain = plain_replacement(c);
+    if (plain == " ") return reason + "; write a plain space";
+    if (!plain.empty()) return reason + "; write " + plain + " instead";
+    return reason;
+}
+
+std::string marked_letter_reason(const Line& marked) {
+    std::string written, marks;
+    for (const Character& c : marked) written += utf8(c.code_point);
+    for (size_t i = 1; i < marked.size(); ++i)
+        marks += (i > 1 ? ", " : "") + code_point_name(marked[i].code_point);
+    std::string letter = utf8(marked[0].code_point);
+    std::string reason = "'" + written + "' is '" + letter + "' with the combining mark" +
+                         (marked.size() > 2 ? "s " : " ") + marks +
+                         (marked.size() > 2 ? ", which have no glyph" : ", which has no glyph");
+    uint8_t code;
+    if (glyph_code(marked[0], code)) return reason + "; write " + letter + " instead";
+    std::string plain = plain_replacement(marked[0].code_point);
+    return plain.empty() ? reason : reason + "; write " + plain + " instead";
 }
 
 std::string written_form(uint8_t code) {

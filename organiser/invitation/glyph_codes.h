@@ -16,6 +16,10 @@ bool glyph_code(const Character& character, uint8_t& code);
 // Why a character with no glyph is refused, for a fault message.
 std::string no_glyph_reason(const Character& character);
 
+// Why a letter followed by combining marks (`marked`: the letter, then
+// the marks) is refused.
+std::string marked_letter_reason(const Line& marked);
+
 // A glyph code as the file writes it: 96 as £.
 std::string written_form(uint8_t code);
 

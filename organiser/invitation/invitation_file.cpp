@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "organiser/invitation/character_hints.h"
+#include "organiser/invitation/file_encoding.h"
 #include "organiser/invitation/glyph_codes.h"
 #include "organiser/invitation/text_lines.h"
 
@@ -11,12 +13,29 @@ namespace {
 
 constexpr size_t SEPARATOR_LINE = TITLE_COUNT + 1;
 
-// Glyph codes of `line`, with a fault for each character that has none.
+// How many combining marks follow line[at].
+size_t marks_after(const Line& line, size_t at) {
+    size_t count = 0;
+    while (at + 1 + count < line.size() && !line[at + 1 + count].invalid_byte &&
+           is_combining_mark(line[at + 1 + count].code_point))
+        ++count;
+    return count;
+}
+
+// Glyph codes of `line`, with a fault for each character that has none; a
+// letter with combining marks is one fault, at the letter.
 std::string codes_of(const Line& line, size_t line_number, std::vector<Fault>& faults) {
     std::string codes;
     for (size_t i = 0; i < line.size(); ++i) {
         uint8_t code = 0;
-        if (!glyph_code(line[i], code)) faults.push_back({line_number, i + 1, no_glyph_reason(line[i])});
+        size_t marks = marks_after(line, i);
+        if (marks > 0) {
+            Line marked(line.begin() + i, line.begin() + i + 1 + marks);
+            faults.push_back({line_number, i + 1, marked_letter_reason(marked)});
+            i += marks;
+        } else if (!glyph_code(line[i], code)) {
+            faults.push_back({line_number, i + 1, no_glyph_reason(line[i])});
+        }
         codes += static_cast<char>(code);
     }
     return codes;
@@ -34,8 +53,9 @@ Line without_closing_spaces(Line line) {
 
 void read_titles(const std::vector<Line>& lines, Invitation& invitation) {
     for (size_t t = 0; t < TITLE_COUNT && t < lines.size(); ++t) {
-        invitation.titles[t] = codes_of(lines[t], t + 1, invitation.faults);
-        size_t length = lines[t].size();
+        Line title = without_closing_spaces(lines[t]);
+        invitation.titles[t] = codes_of(title, t + 1, invitation.faults);
+        size_t length = title.size();
         if (length > TITLE_WIDTH) {
             invitation.faults.push_back({t + 1, 0, "title is " + with_thousands(length) +
                                                        " characters; the limit is " +
@@ -92,8 +112,17 @@ void sort_faults(std::vector<Fault>& faults) {
 }  // namespace
 
 Invitation read_invitation(const std::string& file_bytes) {
-    std::vector<Line> lines = text_lines(file_bytes);
     Invitation invitation;
+    if (file_bytes.size() > FILE_LIMIT) {
+        invitation.faults.push_back({0, 0, size_fault(file_bytes.size(), true)});
+        return invitation;
+    }
+    std::string encoding = wide_encoding(file_bytes);
+    if (!encoding.empty()) {
+        invitation.faults.push_back({0, 0, "the file is " + encoding + " text; save it as UTF-8"});
+        return invitation;
+    }
+    std::vector<Line> lines = text_lines(file_bytes);
     read_titles(lines, invitation);
     check_separator(lines, invitation);
     read_text(lines, invitation);
@@ -101,13 +130,31 @@ Invitation read_invitation(const std::string& file_bytes) {
     return invitation;
 }
 
+std::string size_fault(uint64_t size, bool exact) {
+    std::string bytes = exact ? with_thousands(size) : "more than " + with_thousands(FILE_LIMIT);
+    return "the file is " + bytes + " bytes; an invitation is at most " +
+           with_thousands(FILE_LIMIT);
+}
+
 std::string fault_report(const std::string& file_name, const Fault& fault) {
+    if (fault.line == 0) return file_name + ": " + fault.text;
     std::string place = file_name + ":" + std::to_string(fault.line) + ":";
     if (fault.column != 0) place += std::to_string(fault.column) + ":";
     return place + " " + fault.text;
 }
 
-std::string with_thousands(size_t n) {
+std::string fault_listing(const std::string& file_name, const std::vector<Fault>& faults) {
+    std::string listing;
+    size_t listed = std::min(faults.size(), FAULTS_LISTED);
+    for (size_t i = 0; i < listed; ++i) listing += fault_report(file_name, faults[i]) + "\n";
+    size_t rest = faults.size() - listed;
+    if (rest > 0)
+        listing += file_name + ": " + with_thousands(rest) + " more " +
+                   (rest == 1 ? "fault" : "faults") + " not listed\n";
+    return listing;
+}
+
+std::string with_thousands(uint64_t n) {
     std::string digits = std::to_string(n);
     for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
     return digits;

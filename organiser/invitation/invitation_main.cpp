@@ -1,90 +1,72 @@
 // Makes the scroller show your own invitation:
-//   invitation check FILE      checks FILE and shows what the scroller will show
-//   invitation make FILE DIR   writes the programs with FILE's message into DIR
+//   invitation check FILE                      checks FILE and shows what the scroller will show
+//   invitation make [--programs DIR] FILE OUT  writes the programs with FILE's message into OUT
 // The made programs are the built ones with their 1,334 message bytes
 // replaced, so no compiler is needed.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "organiser/invitation/built_programs.h"
-#include "organiser/invitation/glyph_codes.h"
+#include "organiser/invitation/check_report.h"
 #include "organiser/invitation/load_invitation.h"
+#include "organiser/invitation/made_product.h"
 #include "organiser/invitation/message_layout.h"
 #include "organiser/invitation/output_set.h"
-#include "organiser/invitation/page_message.h"
 #include "organiser/invitation/preview.h"
-#include "organiser/invitation/program_message.h"
+#include "organiser/invitation/signal_hold.h"
 
 namespace {
 
 using invitation::Invitation;
 
 constexpr const char* PROGRAM = "invitation";
-constexpr unsigned PASS_FRAMES = 10665;
-constexpr double RETRACE_HZ = 70.086;
 
-int usage(std::FILE* to, int status) {
-    std::fprintf(to,
-                 "usage: invitation check FILE\n"
-                 "       invitation make FILE DIR\n"
-                 "check shows the title lines and the running text's length;\n"
-                 "make writes SCRLOOP.COM, SCRONCE.COM, scrloop.html, scronce.html and\n"
-                 "preview.png into DIR.\n");
-    return status;
+constexpr char USAGE[] =
+    "usage: invitation check FILE\n"
+    "       invitation make [--programs DIR] FILE OUT\n"
+    "       invitation --help | --version\n";
+
+constexpr char HELP[] =
+    "check shows the title lines, the running text's length and how long the\n"
+    "message takes; make writes SCRLOOP.COM, SCRONCE.COM, scrloop.html,\n"
+    "scronce.html and preview.png into OUT, all of them or none. FILE - is\n"
+    "standard input. --programs DIR takes the built programs and pages from DIR.\n"
+    "\n"
+    "The file, in UTF-8:\n"
+    "  lines 1 to 3  the title lines, at most 26 characters each\n"
+    "  line 4        empty\n"
+    "  lines 5 ...   the running text, at most 1,173 characters once the lines\n"
+    "                are joined with one space\n"
+    "Characters: the printable ASCII ones but ` (backquote), and the pound\n"
+    "sign £. See invitation(1).\n";
+
+// Standard output written out; false, said on standard error, if not.
+bool finished_output() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", PROGRAM,
+                 std::strerror(errno));
+    return false;
 }
 
-std::string shown(const std::string& codes) {
-    std::string text;
-    for (char c : codes) text += invitation::written_form(static_cast<uint8_t>(c));
-    return text;
+int usage(int status) {
+    if (status != 0) {
+        std::fputs(USAGE, stderr);
+        return status;
+    }
+    std::printf("%s\n%s", USAGE, HELP);
+    return finished_output() ? 0 : 1;
 }
 
 int check(const std::string& path) {
     Invitation parsed;
     if (!invitation::load_invitation(PROGRAM, path, parsed)) return 1;
-    for (size_t t = 0; t < invitation::TITLE_COUNT; ++t) {
-        std::printf("title %zu: |%s|\n", t + 1,
-                    shown(invitation::centred_title(parsed.titles[t])).c_str());
-    }
-    size_t length = parsed.text.size();
-    std::printf("running text: %s characters, room for %s more\n",
-                invitation::with_thousands(length).c_str(),
-                invitation::with_thousands(invitation::TEXT_WIDTH - length).c_str());
-    std::printf("one pass: %s frames at %.3f Hz: %.1f s\n",
-                invitation::with_thousands(PASS_FRAMES).c_str(), RETRACE_HZ,
-                PASS_FRAMES / RETRACE_HZ);
-    return 0;
-}
-
-struct Product {
-    const char* name;
-    bool page;
-};
-const Product PRODUCTS[] = {
-    {"SCRLOOP.COM", false}, {"SCRONCE.COM", false}, {"scrloop.html", true}, {"scronce.html", true}};
-
-// A built program or page with the new message in place of its own.
-invitation::ReadResult made_file(const Product& product, const std::vector<uint8_t>& message,
-                                 std::string& bytes) {
-    std::string detail;
-    invitation::ReadResult read = invitation::read_built_file(product.name, bytes, detail);
-    if (read == invitation::ReadResult::NOT_FOUND) {
-        if (!product.page)
-            std::fprintf(stderr, "%s: no built %s in %s\n", PROGRAM, product.name, detail.c_str());
-        return read;
-    }
-    if (read == invitation::ReadResult::FAILED) {
-        std::fprintf(stderr, "%s: %s\n", PROGRAM, detail.c_str());
-        return read;
-    }
-    bool replaced = product.page ? invitation::replace_page_message(bytes, message)
-                                 : invitation::replace_message(bytes, message);
-    if (replaced) return read;
-    std::fprintf(stderr, "%s: the built %s does not hold exactly one message\n", PROGRAM,
-                 product.name);
-    return invitation::ReadResult::FAILED;
+    std::fputs(invitation::check_report(parsed).c_str(), stdout);
+    return finished_output() ? 0 : 1;
 }
 
 struct Made {
@@ -92,15 +74,40 @@ struct Made {
     std::string bytes;
 };
 
+// A built program or page made over, or false with the reason said.
+invitation::ReadResult made_file(const std::vector<std::string>& folders,
+                                 const invitation::Product& product, const Invitation& parsed,
+                                 std::string& made) {
+    std::string built, path, detail;
+    invitation::ReadResult read = invitation::read_built_file(folders, product.name, built, path, detail);
+    bool page = product.kind == invitation::ProductKind::PAGE;
+    if (read == invitation::ReadResult::NOT_FOUND) {
+        if (!page) std::fprintf(stderr, "%s: no built %s in %s\n", PROGRAM, product.name, detail.c_str());
+        return read;
+    }
+    if (read == invitation::ReadResult::FAILED) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, detail.c_str());
+        return read;
+    }
+    std::string fault;
+    if (invitation::made_product(product, built, invitation::recorded_digest(product.name), parsed,
+                                 made, fault))
+        return read;
+    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, path.c_str(), fault.c_str());
+    return invitation::ReadResult::FAILED;
+}
+
 // Every product, or false. A build without web pages makes the rest.
-bool made_files(const std::vector<uint8_t>& message, std::vector<Made>& made) {
+bool made_files(const std::vector<std::string>& folders, const Invitation& parsed,
+                std::vector<Made>& made) {
     size_t pages_missing = 0;
-    for (const Product& product : PRODUCTS) {
+    for (const invitation::Product& product : invitation::PRODUCTS) {
         Made file{product.name, {}};
-        invitation::ReadResult result = made_file(product, message, file.bytes);
+        invitation::ReadResult result = made_file(folders, product, parsed, file.bytes);
         if (result == invitation::ReadResult::READ) {
             made.push_back(file);
-        } else if (result == invitation::ReadResult::NOT_FOUND && product.page) {
+        } else if (result == invitation::ReadResult::NOT_FOUND &&
+                   product.kind == invitation::ProductKind::PAGE) {
             ++pages_missing;
         } else {
             return false;
@@ -115,37 +122,93 @@ bool made_files(const std::vector<uint8_t>& message, std::vector<Made>& made) {
     return true;
 }
 
-int make(const std::string& path, const std::string& directory) {
+// Lands every made file in `directory`, or none; ends the process by a
+// signal that came meanwhile, once the directory is as it was.
+bool land(const std::string& directory, const std::vector<Made>& made, std::vector<std::string>& leftovers) {
+    invitation::SignalHold hold;
+    int signal = 0;
+    {
+        std::vector<std::string> names;
+        for (const Made& file : made) names.push_back(file.name);
+        invitation::OutputSet out(directory, names,
+                                  [] { return invitation::SignalHold::pending() != 0; });
+        std::string error;
+        bool ok = out.open(error);
+        for (size_t i = 0; ok && i < made.size(); ++i) ok = out.add(made[i].name, made[i].bytes, error);
+        ok = ok && out.commit(error);
+        if (ok) {
+            leftovers = out.leftovers();
+            return true;
+        }
+        signal = invitation::SignalHold::pending();
+        if (signal != 0) error = std::string("stopped by ") + invitation::signal_name(signal);
+        std::fprintf(stderr, "%s: %s; %s\n", PROGRAM, error.c_str(), out.what_it_holds().c_str());
+    }
+    if (signal != 0) invitation::SignalHold::end_by(signal);
+    return false;
+}
+
+int make(const std::vector<std::string>& folders, const std::string& path, const std::string& directory) {
     Invitation parsed;
     if (!invitation::load_invitation(PROGRAM, path, parsed)) return 1;
-    std::vector<uint8_t> message = invitation::message_bytes(parsed);
     std::vector<Made> made;
-    if (!made_files(message, made)) return 1;
-    invitation::OutputSet out(directory);
-    std::string error;
-    bool ok = out.open(error);
-    for (size_t i = 0; ok && i < made.size(); ++i) ok = out.add_bytes(made[i].name, made[i].bytes, error);
-    ok = ok && out.add("preview.png", [&](const std::string& preview_path) {
-        return invitation::write_preview(preview_path, message);
-    }, error);
-    ok = ok && out.commit(error);
-    if (!ok) {
-        std::fprintf(stderr, "%s: %s; nothing written\n", PROGRAM, error.c_str());
+    if (!made_files(folders, parsed, made)) return 1;
+    std::string preview = invitation::preview_png(invitation::message_bytes(parsed));
+    if (preview.empty()) {
+        std::fprintf(stderr, "%s: cannot make the preview picture\n", PROGRAM);
         return 1;
     }
-    for (const Made& file : made)
-        std::printf("%s (%s bytes)\n", out.path_of(file.name).c_str(),
-                    invitation::with_thousands(file.bytes.size()).c_str());
-    std::printf("%s (frame %u)\n", out.path_of("preview.png").c_str(), invitation::PREVIEW_FRAME);
-    return 0;
+    made.push_back({"preview.png", preview});
+    std::vector<std::string> leftovers;
+    if (!land(directory, made, leftovers)) return 1;
+    std::string shown = directory;
+    while (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+    for (size_t i = 0; i + 1 < made.size(); ++i)
+        std::printf("%s/%s (%s bytes)\n", shown.c_str(), made[i].name.c_str(),
+                    invitation::with_thousands(made[i].bytes.size()).c_str());
+    std::printf("%s/preview.png (frame %u)\n", shown.c_str(), invitation::PREVIEW_FRAME);
+    bool pages = std::any_of(made.begin(), made.end(),
+                             [](const Made& file) { return file.name.find(".html") != std::string::npos; });
+    if (pages && !invitation::recorded_page_policy().empty())
+        std::printf("the pages' header on a site: %s\n",
+                    invitation::recorded_page_policy().c_str());
+    for (const std::string& line : leftovers) std::fprintf(stderr, "%s: %s\n", PROGRAM, line.c_str());
+    return finished_output() ? 0 : 1;
+}
+
+// make [--programs DIR] FILE OUT
+int make_command(const std::vector<std::string>& args) {
+    std::vector<std::string> folders = invitation::default_program_folders(), names;
+    for (size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--programs") {
+            if (i + 1 == args.size()) {
+                std::fprintf(stderr, "%s: --programs needs a folder\n", PROGRAM);
+                return usage(2);
+            }
+            folders = {args[++i]};
+        } else if (args[i].rfind("--programs=", 0) == 0) {
+            folders = {args[i].substr(11)};
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            std::fprintf(stderr, "%s: unknown option %s\n", PROGRAM, args[i].c_str());
+            return usage(2);
+        } else {
+            names.push_back(args[i]);
+        }
+    }
+    if (names.size() != 2) return usage(2);
+    return make(folders, names[0], names[1]);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return usage(stdout, 0);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) return usage(0);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::printf("invitation " PACKAGE_VERSION "\n");
+        return finished_output() ? 0 : 1;
+    }
     if (args.size() == 2 && args[0] == "check") return check(args[1]);
-    if (args.size() == 3 && args[0] == "make") return make(args[1], args[2]);
-    return usage(stderr, 2);
+    if (!args.empty() && args[0] == "make") return make_command(args);
+    return usage(2);
 }

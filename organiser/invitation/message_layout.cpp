@@ -7,6 +7,7 @@ namespace {
 
 constexpr size_t TITLE_LEAD = 2, TITLE_TAIL = 11;
 constexpr size_t TEXT_LEAD = 2, TEXT_TAIL = 38;
+static_assert(TEXT_START == TITLE_COUNT * (TITLE_LEAD + TITLE_WIDTH + TITLE_TAIL + 1) + TEXT_LEAD);
 constexpr uint8_t TITLE_CODES[TITLE_COUNT] = {intro::TITLE_CODE_1, intro::TITLE_CODE_2,
                                               intro::TITLE_CODE_3};
 

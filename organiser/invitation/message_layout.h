@@ -11,6 +11,10 @@
 
 namespace invitation {
 
+// Where the running text starts in the message: after the three title
+// runs of 40 bytes and the text's two leading spaces.
+constexpr size_t TEXT_START = 3 * 40 + 2;
+
 // (26 - n) / 2 spaces before the title, rounded down, the rest after it.
 std::string centred_title(const std::string& title);
 

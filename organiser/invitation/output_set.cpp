@@ -1,41 +1,62 @@
 #include "organiser/invitation/output_set.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "organiser/whole_file.h"
 
 namespace invitation {
 namespace {
+
+// Every file this makes in the directory starts so; a later run knows
+// them by it.
+const std::string NEW_PREFIX = ".invitation-new-";
+const std::string OLD_PREFIX = ".invitation-old-";
+// mkstemp's six letters and digits.
+constexpr size_t TEMPORARY_SUFFIX = 6;
+const char* const ALPHANUMERIC = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 std::string reason(const std::string& what, const std::string& path) {
     return "cannot " + what + " '" + path + "': " + std::strerror(errno);
 }
 
-// A new file's mode as the user's umask leaves it (mkstemp makes it 0600).
-mode_t ordinary_file_mode() {
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+bool starts_with(const std::string& text, const std::string& prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool write_all(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+bool exists(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
 }
+
+// A new file's mode as the user's umask leaves it (mkstemp makes it 0600).
+// A file system without permission bits (FAT) refuses to set one, and that
+// is no failure.
+bool set_ordinary_mode(int fd) {
+    mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) == 0) return true;
+    return errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP;
+}
+
+bool exchange(const std::string& a, const std::string& b) {
+    return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// File systems that cannot exchange two names (FAT, many FUSE ones) say so.
+bool cannot_exchange(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
 
 }  // namespace
 
-OutputSet::OutputSet(std::string directory) : directory_(std::move(directory)) {
+OutputSet::OutputSet(std::string directory, std::vector<std::string> names,
+                     std::function<bool()> stop)
+    : directory_(std::move(directory)), names_(std::move(names)), stop_(std::move(stop)) {
     while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
 }
 
@@ -43,52 +64,118 @@ OutputSet::~OutputSet() {
     if (!committed_) discard();
 }
 
-bool OutputSet::open(std::string& error) {
-    struct stat st;
-    if (stat(directory_.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        errno = ENOTDIR;
-        error = reason("write into", directory_);
-        return false;
-    }
-    if (mkdir(directory_.c_str(), 0777) != 0) {
-        error = reason("create directory", directory_);
-        return false;
-    }
-    made_directory_ = true;
+bool OutputSet::stopped(std::string& error) const {
+    if (!stop_()) return false;
+    error = "stopped";
     return true;
 }
 
-bool OutputSet::add(const std::string& name, const std::function<bool(const std::string&)>& write,
-                    std::string& error) {
-    std::string temporary = path_of("." + name + ".XXXXXX");
+bool OutputSet::open(std::string& error) {
+    if (mkdir(directory_.c_str(), 0777) == 0) {
+        made_directory_ = true;
+    } else if (errno == EEXIST) {
+        existed_ = true;
+    } else {
+        error = reason("create directory", directory_);
+        return false;
+    }
+    if (!lock_.lock(directory_, stop_)) {
+        if (errno == EINTR && stopped(error)) return false;
+        error = reason(errno == ENOTDIR ? "write into" : "lock", directory_);
+        return false;
+    }
+    return clear_leftovers(error);
+}
+
+// What an earlier run left: temporaries go; an old copy whose name is free
+// again (the run ended between its two renames) goes back.
+bool OutputSet::clear_leftovers(std::string& error) {
+    DIR* dir = opendir(directory_.c_str());
+    if (!dir) {
+        error = reason("read", directory_);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (struct dirent* entry = readdir(dir)) names.push_back(entry->d_name);
+    closedir(dir);
+    for (const std::string& name : names) {
+        std::string path = path_of(name);
+        if (starts_with(name, OLD_PREFIX)) {
+            std::string original = path_of(name.substr(OLD_PREFIX.size()));
+            if (!exists(original) && rename(path.c_str(), original.c_str()) == 0) continue;
+        } else if (!is_leftover(name)) {
+            continue;
+        }
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+            error = reason("remove the leftover", path);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A temporary of this tool: ours, or ".NAME.XXXXXX" from a version that
+// wrote them so.
+bool OutputSet::is_leftover(const std::string& entry) const {
+    if (starts_with(entry, NEW_PREFIX)) return true;
+    for (const std::string& name : names_) {
+        std::string stem = "." + name + ".";
+        if (entry.size() == stem.size() + TEMPORARY_SUFFIX && starts_with(entry, stem) &&
+            entry.find_first_not_of(ALPHANUMERIC, stem.size()) == std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool OutputSet::add(const std::string& name, const std::string& bytes, std::string& error) {
+    if (stopped(error)) return false;
+    std::string temporary = path_of(NEW_PREFIX + name + "-XXXXXX");
     int fd = mkstemp(&temporary[0]);
     if (fd < 0) {
         error = reason("create a file in", directory_);
         return false;
     }
-    pending_.push_back({temporary, name});
-    bool ok = fchmod(fd, ordinary_file_mode()) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || !write(temporary)) {
-        error = reason("write", path_of(name));
+    pending_.push_back({name, temporary, path_of(OLD_PREFIX + name), Swap::NOT_YET});
+    bool ok = set_ordinary_mode(fd) && write_bytes(fd, bytes);
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    errno = saved;
+    if (!ok) error = reason("write", path_of(name));
+    return ok;
+}
+
+bool OutputSet::swap_in(Pending& p, std::string& error) {
+    std::string final_path = path_of(p.name);
+    bool had_old = exists(final_path);
+    if (had_old && exchange(p.temporary, final_path)) {
+        p.swap = Swap::EXCHANGED;
+        return true;
+    }
+    if (had_old && !cannot_exchange(errno)) {
+        error = reason("replace", final_path);
         return false;
     }
+    if (had_old) {
+        if (rename(final_path.c_str(), p.old_copy.c_str()) != 0) {
+            error = reason("replace", final_path);
+            return false;
+        }
+        p.swap = Swap::MOVED_ASIDE;
+    }
+    if (rename(p.temporary.c_str(), final_path.c_str()) != 0) {
+        error = reason("replace", final_path);
+        return false;
+    }
+    if (!had_old) p.swap = Swap::ADDED;
     return true;
 }
 
-bool OutputSet::add_bytes(const std::string& name, const std::string& bytes, std::string& error) {
-    return add(name, [&](const std::string& path) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-        if (fd < 0) return false;
-        bool ok = write_all(fd, bytes);
-        return ::close(fd) == 0 && ok;
-    }, error);
-}
-
 bool OutputSet::commit(std::string& error) {
-    // A directory in a file's place would fail its rename after others
-    // were done: find it first.
+    // A directory in a file's place would fail after others were swapped
+    // in: find it first.
     for (const Pending& p : pending_) {
         struct stat st;
         if (lstat(path_of(p.name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -97,21 +184,65 @@ bool OutputSet::commit(std::string& error) {
             return false;
         }
     }
-    for (const Pending& p : pending_) {
-        if (rename(p.temporary.c_str(), path_of(p.name).c_str()) != 0) {
-            error = reason("replace", path_of(p.name));
+    for (Pending& p : pending_) {
+        if (stopped(error) || !swap_in(p, error)) {
+            int saved = errno;
+            roll_back();
+            errno = saved;
             return false;
         }
     }
     committed_ = true;
+    for (const Pending& p : pending_) {
+        const std::string& old = p.swap == Swap::EXCHANGED ? p.temporary : p.old_copy;
+        if (p.swap != Swap::ADDED && unlink(old.c_str()) != 0)
+            leftovers_.push_back(reason("remove the old copy", old));
+    }
     return true;
+}
+
+bool OutputSet::swap_back(Pending& p) {
+    std::string final_path = path_of(p.name);
+    switch (p.swap) {
+        case Swap::NOT_YET: return true;
+        case Swap::EXCHANGED: return exchange(p.temporary, final_path);
+        case Swap::ADDED: return rename(final_path.c_str(), p.temporary.c_str()) == 0;
+        case Swap::MOVED_ASIDE:
+            // The new file, if it got in, becomes a temporary again.
+            if (exists(final_path) && rename(final_path.c_str(), p.temporary.c_str()) != 0)
+                return false;
+            return rename(p.old_copy.c_str(), final_path.c_str()) == 0;
+    }
+    return false;
+}
+
+void OutputSet::roll_back() {
+    for (auto p = pending_.rbegin(); p != pending_.rend(); ++p) {
+        if (swap_back(*p)) {
+            p->swap = Swap::NOT_YET;
+        } else {
+            not_put_back_.push_back(reason("put back the old", path_of(p->name)));
+        }
+    }
 }
 
 void OutputSet::discard() {
     int saved = errno;
-    for (const Pending& p : pending_) unlink(p.temporary.c_str());
+    for (const Pending& p : pending_)
+        if (p.swap == Swap::NOT_YET) unlink(p.temporary.c_str());
     if (made_directory_) rmdir(directory_.c_str());
     errno = saved;
+}
+
+std::string OutputSet::what_it_holds() const {
+    if (!not_put_back_.empty()) {
+        std::string text = "'" + directory_ + "' holds new and old files mixed:";
+        for (const std::string& line : not_put_back_) text += " " + line + ";";
+        text.pop_back();
+        return text;
+    }
+    if (made_directory_ || !existed_) return "nothing written";
+    return "'" + directory_ + "' is as it was";
 }
 
 }  // namespace invitation

@@ -16,7 +16,7 @@ void run_scrloop() { intro::intro_main(intro::LOOP); }
 
 }  // namespace
 
-bool write_preview(const std::string& path, const std::vector<uint8_t>& message) {
+std::string preview_png(const std::vector<uint8_t>& message) {
     load_message(message);
     scripted::reset();
     scripted::Script script;
@@ -29,7 +29,7 @@ bool write_preview(const std::string& path, const std::vector<uint8_t>& message)
         taken = true;
     };
     scripted::run(run_scrloop, script);
-    return taken && write_png_frame(path, picture);
+    return taken ? png_frame(picture) : "";
 }
 
 }  // namespace invitation

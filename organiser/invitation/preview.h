@@ -10,8 +10,8 @@ namespace invitation {
 
 constexpr uint32_t PREVIEW_FRAME = 1100;
 
-// Runs the intro with `message` on the scripted backend and writes the
-// picture at the end of PREVIEW_FRAME to `path` as PNG.
-bool write_preview(const std::string& path, const std::vector<uint8_t>& message);
+// Runs the intro with `message` on the scripted backend: the PNG bytes of
+// the picture at the end of PREVIEW_FRAME, or "" if it cannot be made.
+std::string preview_png(const std::vector<uint8_t>& message);
 
 }  // namespace invitation

@@ -124,3 +124,34 @@ TEST_F(Introshot, FramesUpToTheOneTheProgramLeftInAreAllWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Introshot, HelpAndVersion) {
+    test_support::ProcessResult help = run({"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.out.rfind("usage: introshot", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("introshot(1)"), std::string::npos) << help.out;
+    test_support::ProcessResult version = run({"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.out, "introshot " PACKAGE_VERSION "\n");
+}
+
+// As invitation make does: the folder is made, its parent must exist.
+TEST_F(Introshot, OutFolderIsMade) {
+    test_support::ProcessResult made = run({"--out", "new", "3"});
+    EXPECT_EQ(made.exit_status, 0) << made.err;
+    EXPECT_EQ(access((directory_ + "/new/frame-00003.png").c_str(), F_OK), 0);
+    test_support::ProcessResult refused = run({"--out", "missing/new", "3"});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.err, "introshot: cannot create directory 'missing/new': No such file or directory\n");
+}
+
+TEST_F(Introshot, FailedWriteSaysWhy) {
+    ASSERT_EQ(mkdir((directory_ + "/out/frame-00003.raw").c_str(), 0700), 0);
+    test_support::ProcessResult r = run({"--out", "out", "3"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "introshot: cannot write 'out/frame-00003.raw': Is a directory\n");
+}
+
+}  // namespace

@@ -8,7 +8,8 @@ gtest_discover_tests(intro_tests PROPERTIES LABELS intro)
 
 add_executable(introshot_tests ${CMAKE_CURRENT_LIST_DIR}/introshot_test.cpp)
 target_link_libraries(introshot_tests PRIVATE child_process GTest::gtest_main)
-target_compile_definitions(introshot_tests PRIVATE INTROSHOT_PATH="$<TARGET_FILE:introshot>")
+target_compile_definitions(introshot_tests PRIVATE INTROSHOT_PATH="$<TARGET_FILE:introshot>"
+  PACKAGE_VERSION="${PACKAGE_VERSION}")
 add_dependencies(introshot_tests introshot)
 gtest_discover_tests(introshot_tests PROPERTIES LABELS intro)
 

@@ -9,20 +9,35 @@ if(TARGET web_pages)
   set(built_web_pages 1)
 endif()
 
+find_package(Python3 COMPONENTS Interpreter)  # make_page.py, for the pages' header
 add_executable(invitation_make_tests ${invitation_tests}/make_test.cpp)
 target_compile_definitions(invitation_make_tests PRIVATE
   INVITATION_PATH="$<TARGET_FILE:invitation>"
   INTROSHOT_PATH="$<TARGET_FILE:introshot>"
   BUILT_DOS_DIR="${CMAKE_BINARY_DIR}/dos"
   BUILT_WEB_DIR="${CMAKE_BINARY_DIR}/web" BUILT_WEB_PAGES=${built_web_pages}
-  INSTALLED_PROGRAMS_DIR="${INVITATION_PROGRAMS_DIR}"
+  PYTHON="${Python3_EXECUTABLE}" MAKE_PAGE="${PROJECT_SOURCE_DIR}/platform/web/make_page.py"
+  INSTALLED_PROGRAMS_DIR="${INSTALLED_PROGRAMS_DIR}"
   BUILD_INVITATION="${INVITATION}"
   PARTY_INVITATION="${invitation_tests}/party.txt"
   STOCK_PREVIEW="${PROJECT_SOURCE_DIR}/docs/scroller.png")
 target_link_libraries(invitation_make_tests PRIVATE
-  child_process invitation_rules invitation_programs GTest::gtest_main)
+  child_process invitation_programs GTest::gtest_main)
 add_dependencies(invitation_make_tests invitation introshot dos_SCRLOOP_COM dos_SCRONCE_COM)
 gtest_discover_tests(invitation_make_tests PROPERTIES TIMEOUT 120 LABELS invitation)
+
+add_executable(invitation_make_failure_tests ${invitation_tests}/make_failure_test.cpp)
+target_compile_definitions(invitation_make_failure_tests PRIVATE
+  INVITATION_PATH="$<TARGET_FILE:invitation>"
+  INTROSHOT_PATH="$<TARGET_FILE:introshot>"
+  BUILT_DOS_DIR="${CMAKE_BINARY_DIR}/dos" BUILT_WEB_PAGES=${built_web_pages}
+  INSTALLED_PROGRAMS_DIR="${INSTALLED_PROGRAMS_DIR}"
+  STOCK_INVITATION="${PROJECT_SOURCE_DIR}/intro/invitation.txt"
+  PARTY_INVITATION="${invitation_tests}/party.txt")
+target_include_directories(invitation_make_failure_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(invitation_make_failure_tests PRIVATE child_process GTest::gtest_main)
+add_dependencies(invitation_make_failure_tests invitation introshot dos_SCRLOOP_COM dos_SCRONCE_COM)
+gtest_discover_tests(invitation_make_failure_tests PROPERTIES TIMEOUT 120 LABELS invitation)
 
 # Made without a compiler or compiled with the option: the same programs.
 set(invitation_work ${CMAKE_BINARY_DIR}/invitation-tests)

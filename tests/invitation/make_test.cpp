@@ -1,21 +1,14 @@
 // `invitation make` as a user runs it: the programs and the preview it
 // writes, and a directory left as it was whenever it fails.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-
-#include "tests/support/child_process.h"
 #include "organiser/invitation/base64.h"
 #include "organiser/invitation/invitation_file.h"
 #include "organiser/invitation/message_layout.h"
+#include "organiser/invitation/page_naming.h"
+#include "tests/invitation/make_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace make_tests;
 using test_support::ProcessResult;
 using test_support::run_process;
 
@@ -27,49 +20,13 @@ std::string pages_note() {
     return BUILT_WEB_PAGES ? "" : "invitation: this build has no web pages; made the rest\n";
 }
 
-std::string file_text(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 std::string message_of(const fs::path& invitation_file) {
     invitation::Invitation parsed = invitation::read_invitation(file_text(invitation_file));
     std::vector<uint8_t> message = invitation::message_bytes(parsed);
     return std::string(message.begin(), message.end());
 }
 
-// Every file under a directory with its contents.
-std::map<std::string, std::string> contents(const fs::path& dir) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        std::string name = fs::relative(entry.path(), dir).string();
-        files[name] = entry.is_directory() ? "<directory>" : file_text(entry.path());
-    }
-    return files;
-}
-
-class InvitationMake : public testing::Test {
-protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "invitation-make-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void put(const fs::path& path, const std::string& text) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << text;
-    }
-    ProcessResult make(const std::string& file, const fs::path& out,
-                       const std::string& tool = INVITATION_PATH) {
-        ProcessResult run = run_process({tool, "make", file, out.string()}, dir.string(), 60);
-        EXPECT_FALSE(run.timed_out);
-        return run;
-    }
-
-    fs::path dir;
-};
+using InvitationMake = MakeTest;
 
 TEST_F(InvitationMake, ProgramsDifferFromTheBuiltOnesOnlyInTheMessage) {
     ProcessResult run = make(PARTY_INVITATION, dir / "out/");
@@ -92,13 +49,97 @@ TEST_F(InvitationMake, ProgramsDifferFromTheBuiltOnesOnlyInTheMessage) {
     if (!BUILT_WEB_PAGES) return;
     std::string party_block = invitation::base64_encoded(party);
     std::string built_block = invitation::base64_encoded(built_message);
+    invitation::Invitation parsed = invitation::read_invitation(file_text(PARTY_INVITATION));
     for (const char* name : PAGES) {
         std::string built = file_text(fs::path(BUILT_WEB_DIR) / name);
         size_t at = built.find(built_block);
         ASSERT_NE(at, std::string::npos) << name;
-        EXPECT_EQ(file_text(dir / "out" / name), built.replace(at, built_block.size(), party_block))
-            << name << ": not the built page with the message block replaced";
+        built.replace(at, built_block.size(), party_block);
+        ASSERT_TRUE(invitation::name_page(built, invitation::page_naming(parsed)));
+        EXPECT_EQ(file_text(dir / "out" / name), built)
+            << name << ": not the built page with the message block and the words replaced";
     }
+}
+
+// Between the tags a page's words go in.
+std::string between(const std::string& page, const std::string& open, const std::string& close) {
+    size_t from = page.find(open);
+    if (from == std::string::npos) return "<no " + open + ">";
+    from += open.size();
+    return page.substr(from, page.find(close, from) - from);
+}
+
+// The browser tab, a link preview and a screen reader say whose party it is.
+TEST_F(InvitationMake, PagesNameTheEvent) {
+    if (!BUILT_WEB_PAGES) GTEST_SKIP() << "this build has no web pages";
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "out").exit_status, 0);
+    const std::string title = "SPRING BYTES \xC2\xB7 12-14 APRIL, ENTRY \xC2\xA3" "4 \xC2\xB7 THE OLD MILL, HOLMFORD";
+    const std::string description =
+        "Spring Bytes is a small PC party in the old mill at Holmford. Bring your machine and a "
+        "friend; we have tables, power and tea. Say &quot;hi&quot; at the door \\o/\xE2\x80\xA6";
+    const std::string words =
+        "<h1>SPRING BYTES<br>12-14 APRIL, ENTRY \xC2\xA3" "4<br>THE OLD MILL, HOLMFORD</h1><p>Spring "
+        "Bytes is a small PC party in the old mill at Holmford. Bring your machine and a friend; we "
+        "have tables, power and tea. Say &quot;hi&quot; at the door \\o/ Competitions: 4K intro, "
+        "pixel graphics and music. Coming? See you there!</p>";
+    for (const char* name : PAGES) {
+        std::string page = file_text(dir / "out" / name);
+        EXPECT_EQ(between(page, "<title>", "</title>"), title) << name;
+        EXPECT_EQ(between(page, "<meta property=\"og:title\" content=\"", "\">"), title) << name;
+        EXPECT_EQ(between(page, "<meta name=\"description\" content=\"", "\">"), description) << name;
+        EXPECT_EQ(between(page, "<meta property=\"og:description\" content=\"", "\">"), description)
+            << name;
+        EXPECT_EQ(between(page, "<div id=\"words\">", "</div>"), words) << name;
+        // The stock pages carry the stock invitation's words.
+        std::string stock = file_text(fs::path(BUILT_WEB_DIR) / name);
+        EXPECT_EQ(between(stock, "<title>", "</title>"),
+                  "QUILLFISH PRESENT MOTHBALL \xC2\xB7 MELTDOWN - 7-9 JULY 1995 \xC2\xB7 WELCOME TO "
+                  "GRIMSBURY HALL!") << name;
+        EXPECT_EQ(between(stock, "<div id=\"words\">", "</p>").substr(0, 62),
+                  "<h1>QUILLFISH PRESENT MOTHBALL<br>MELTDOWN - 7-9 JULY 1995<br>")
+            << name;
+    }
+}
+
+// The header a site sends with the made pages is the one make_page.py
+// finds for each of them.
+TEST_F(InvitationMake, PrintsThePagesPolicy) {
+    if (!BUILT_WEB_PAGES) GTEST_SKIP() << "this build has no web pages";
+    ProcessResult run = make(PARTY_INVITATION, dir / "out");
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::string lead = "the pages' header on a site: ";
+    size_t at = run.out.find(lead);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    std::string printed = run.out.substr(at + lead.size());
+    for (const char* name : PAGES) {
+        ProcessResult policy = run_process(
+            {PYTHON, MAKE_PAGE, "--policy", (dir / "out" / name).string()}, dir.string());
+        ASSERT_EQ(policy.exit_status, 0) << policy.err;
+        EXPECT_EQ(printed, policy.out) << name;
+    }
+}
+
+// --programs DIR: the built files from a folder named when the tool runs.
+TEST_F(InvitationMake, ProgramsFolderGivenWhenItRuns) {
+    fs::create_directories(dir / "elsewhere/bin");
+    fs::copy_file(INVITATION_PATH, dir / "elsewhere/bin/invitation");
+    fs::path programs = dir / "programs";
+    fs::create_directories(programs);
+    for (const char* name : PROGRAMS) fs::copy_file(fs::path(BUILT_DOS_DIR) / name, programs / name);
+    if (BUILT_WEB_PAGES) {
+        for (const char* name : PAGES) fs::copy_file(fs::path(BUILT_WEB_DIR) / name, programs / name);
+    }
+    std::string tool = (dir / "elsewhere/bin/invitation").string();
+    ProcessResult run = run_process({tool, "make", "--programs", programs.string(), PARTY_INVITATION,
+                                     (dir / "given").string()}, dir.string(), 60);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "built").exit_status, 0);
+    EXPECT_EQ(contents(dir / "given"), contents(dir / "built"));
+    ProcessResult missing = run_process({tool, "make", "--programs", (dir / "none").string(),
+                                         PARTY_INVITATION, (dir / "not-made").string()}, dir.string(), 60);
+    EXPECT_EQ(missing.exit_status, 1);
+    EXPECT_EQ(missing.err, "invitation: no built SCRLOOP.COM in " + (dir / "none").string() + "\n");
+    EXPECT_FALSE(fs::exists(dir / "not-made"));
 }
 
 TEST_F(InvitationMake, PreviewIsIntroshotsFrame1100) {
@@ -155,8 +196,17 @@ TEST_F(InvitationMake, DirectoryLeftAsItWasWhenOneFileCannotBeWritten) {
     ProcessResult run = make(PARTY_INVITATION, dir / "out");
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(run.err, pages_note() + "invitation: cannot replace '" + (dir / "out/SCRONCE.COM").string() +
-                           "': Is a directory; nothing written\n");
+                           "': Is a directory; '" + (dir / "out").string() + "' is as it was\n");
     EXPECT_EQ(contents(dir), before);
+}
+
+// - reads the invitation from standard input.
+TEST_F(InvitationMake, DashReadsStandardInput) {
+    ProcessResult run = run_process({"/bin/bash", "-c", std::string(INVITATION_PATH) + " make - piped < " +
+                                                            PARTY_INVITATION}, dir.string(), 60);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "named").exit_status, 0);
+    EXPECT_EQ(contents(dir / "piped"), contents(dir / "named"));
 }
 
 // An installed tree keeps the built programs in share/, beside bin/.

@@ -2,11 +2,12 @@
 # message they make, and the programs `invitation make` writes.
 add_executable(invitation_check_tests ${CMAKE_CURRENT_LIST_DIR}/check_test.cpp)
 target_compile_definitions(invitation_check_tests PRIVATE
-  INVITATION_PATH="$<TARGET_FILE:invitation>"
+  INVITATION_PATH="$<TARGET_FILE:invitation>" PACKAGE_VERSION="${PACKAGE_VERSION}"
+  INTROSHOT_PATH="$<TARGET_FILE:introshot>"
   STOCK_INVITATION="${PROJECT_SOURCE_DIR}/intro/invitation.txt")
 target_include_directories(invitation_check_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(invitation_check_tests PRIVATE child_process GTest::gtest_main)
-add_dependencies(invitation_check_tests invitation)
+add_dependencies(invitation_check_tests invitation introshot)
 gtest_discover_tests(invitation_check_tests PROPERTIES LABELS invitation)
 
 add_executable(invitation_message_tests ${CMAKE_CURRENT_LIST_DIR}/message_test.cpp)

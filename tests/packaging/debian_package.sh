@@ -35,9 +35,10 @@ touch "$build"/bin/* "$build"/man/*.gz
 make_package "$work/second" TZ=Asia/Tokyo
 cmp -s "$deb" "$work/second/${deb##*/}" || fail "two builds of the package differ"
 
-# Tags the README explains: the web pages are HTML, but programs, not documentation.
+# Tags the README explains: the web pages and the editor are HTML, but programs,
+# not documentation.
 explained='^I: byteloom-intro: package-contains-documentation-outside-usr-share-doc '
-explained+='\[usr/share/byteloom-intro/scr(loop|once)\.html\]$'
+explained+='\[usr/share/byteloom-intro/(scrloop|scronce|editor)\.html\]$'
 lintian -EvIL +pedantic "$deb" >"$work/lintian.txt" 2>&1 || fail "lintian failed"
 unexplained=$(grep -E '^[EWIPXO]: ' "$work/lintian.txt" | grep -Ev "$explained" || true)
 [ -z "$unexplained" ] || fail "lintian -EvIL +pedantic: $unexplained"

@@ -38,7 +38,10 @@ if [ "$has_dos" = 1 ]; then
 fi
 
 if [ "$has_web" = 1 ]; then
-    for page in scrloop.html scronce.html; do
+    pages=(scrloop.html scronce.html)
+    # The editor is made where the C++ library for WebAssembly is installed.
+    [ -f "$build/web/editor.html" ] && pages+=(editor.html)
+    for page in "${pages[@]}"; do
         cmp -s "$prefix/share/byteloom-intro/$page" "$build/web/$page" ||
             fail "share/byteloom-intro/$page is not the build's"
     done

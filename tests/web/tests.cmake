@@ -32,3 +32,18 @@ set_tests_properties(web.frames web.layout web.input web.draws web.policy web.re
 # seven seconds in which the everyday run could do nothing else.
 set_tests_properties(web.realtime PROPERTIES RUN_SERIAL TRUE)
 mark_slow_tests(web.realtime)
+
+# editor.html against the invitation tool, if the build makes it.
+if(TARGET web_editor)
+  set(editor_test ${CMAKE_CURRENT_LIST_DIR}/editor_test.py)
+  add_test(NAME web.editor.rules
+    COMMAND Python3::Interpreter ${editor_test} rules --browser ${WEB_BROWSER}
+            --editor ${web_pages}/editor.html --invitation $<TARGET_FILE:invitation>
+            --work ${web_work}/editor-rules)
+  add_test(NAME web.editor.form
+    COMMAND Python3::Interpreter ${editor_test} form --browser ${WEB_BROWSER}
+            --editor ${web_pages}/editor.html --invitation $<TARGET_FILE:invitation>
+            --introshot $<TARGET_FILE:introshot> --palette ${web_pages}/palette.bin
+            --work ${web_work}/editor-form)
+  set_tests_properties(web.editor.rules web.editor.form PROPERTIES LABELS web TIMEOUT 180)
+endif()

@@ -1,0 +1,340 @@
+// `invitation make` when the world gets in the way: a file that cannot be
+// replaced, a full disk, a signal in the middle, a FAT stick, another run
+// into the same folder, built programs that are not what the build made.
+// Each time the folder holds the whole new set or exactly what it held.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "tests/invitation/make_fixture.h"
+
+namespace {
+
+using namespace make_tests;
+using test_support::ProcessResult;
+using test_support::run_process;
+
+const char* const PROGRAMS[] = {"SCRLOOP.COM", "SCRONCE.COM"};
+// The runs under strace set ASAN_OPTIONS: the leak checker of a sanitizer
+// build cannot work under ptrace.
+
+// The names in `dir` that an interrupted or failed run could leave.
+std::set<std::string> hidden_names(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string()[0] == '.') names.insert(entry.path().filename());
+    return names;
+}
+
+class MakeFails : public MakeTest {
+protected:
+    // DIR holding the set made from the stock invitation.
+    void old_set() {
+        ASSERT_EQ(make(STOCK_INVITATION, out()).exit_status, 0);
+        put(out() / "notes.txt", "kept");
+    }
+    fs::path out() const { return dir / "out"; }
+    std::string as_it_was() const { return "'" + out().string() + "' is as it was\n"; }
+};
+
+// The last file to go in cannot be replaced: the ones swapped in before it
+// go back.
+TEST_F(MakeFails, ImmutableFileLeavesTheOldSet) {
+    old_set();
+    std::string last = BUILT_WEB_PAGES ? "scronce.html" : "SCRONCE.COM";
+    if (!shell_succeeds("chattr +i '" + (out() / last).string() + "'"))
+        GTEST_SKIP() << "chattr +i needs root and a file system with the immutable flag";
+    auto before = contents(out());
+    ProcessResult run = make(PARTY_INVITATION, out());
+    shell_succeeds("chattr -i '" + (out() / last).string() + "'");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.err.find("invitation: cannot replace '" + (out() / last).string() +
+                           "': Operation not permitted; " + as_it_was()),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(contents(out()), before);
+}
+
+// The same without an exchange of names (as on FAT): the old files are
+// moved aside and moved back.
+TEST_F(MakeFails, FailedRenameWithoutExchangePutsTheOldSetBack) {
+    old_set();
+    auto before = contents(out());
+    ProcessResult run = run_process({"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f", "-qq", "-o", "/dev/null", "-e",
+                                     "inject=renameat2:error=EINVAL", "-e",
+                                     "inject=rename:error=EIO:when=5", INVITATION_PATH, "make",
+                                     PARTY_INVITATION, out().string()},
+                                    dir.string(), 60);
+    if (run.exit_status == 127 || run.err.find("strace:") != std::string::npos)
+        GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_NE(run.err.find("Input/output error; " + as_it_was()), std::string::npos) << run.err;
+    EXPECT_EQ(contents(out()), before);
+}
+
+// The old files cannot all be put back either: the message says which.
+TEST_F(MakeFails, FailedPutBackIsSaid) {
+    old_set();
+    ProcessResult run = run_process({"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f", "-qq", "-o", "/dev/null", "-e",
+                                     "inject=renameat2:error=EINVAL", "-e",
+                                     "inject=rename:error=EIO:when=5+", INVITATION_PATH, "make",
+                                     PARTY_INVITATION, out().string()},
+                                    dir.string(), 60);
+    if (run.exit_status == 127 || run.err.find("strace:") != std::string::npos)
+        GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    EXPECT_EQ(run.exit_status, 1);
+    std::string third = BUILT_WEB_PAGES ? "scrloop.html" : "preview.png";
+    EXPECT_EQ(run.err.substr(run.err.find("invitation: cannot replace")),
+              "invitation: cannot replace '" + (out() / third).string() +
+                  "': Input/output error; '" + out().string() +
+                  "' holds new and old files mixed: cannot put back the old '" +
+                  (out() / "SCRONCE.COM").string() + "': Input/output error; cannot put back the old '" +
+                  (out() / "SCRLOOP.COM").string() + "': Input/output error\n");
+}
+
+// Small tmpfs mounts: the preview or a page does not fit (the set is
+// about 65 KiB with the pages, 42 KiB without).
+TEST_F(MakeFails, FullDiskWritesNothing) {
+    std::vector<std::string> sizes = BUILT_WEB_PAGES ? std::vector<std::string>{"32k", "48k", "64k"}
+                                                     : std::vector<std::string>{"16k", "24k", "32k"};
+    for (const std::string& size : sizes) {
+        fs::path small = dir / ("small-" + size);
+        fs::create_directories(small);
+        if (mount("tmpfs", small.c_str(), "tmpfs", 0, ("size=" + size).c_str()) != 0)
+            GTEST_SKIP() << "mounting a tmpfs needs root";
+        ProcessResult run = make(PARTY_INVITATION, small / "out");
+        ProcessResult shot = run_process({INTROSHOT_PATH, "--out", (small / "shots").string(), "313",
+                                          "633", "953"},
+                                         dir.string(), 60);
+        bool made_nothing = fs::is_empty(small);
+        auto shots = fs::exists(small / "shots") ? contents(small / "shots")
+                                                 : std::map<std::string, std::string>{};
+        umount(small.c_str());
+        EXPECT_EQ(run.exit_status, 1) << size;
+        EXPECT_NE(run.err.find("No space left on device; nothing written"), std::string::npos)
+            << size << ": " << run.err;
+        EXPECT_EQ(shot.exit_status, 1) << size;
+        EXPECT_NE(shot.err.find("No space left on device"), std::string::npos) << size << shot.err;
+        for (const auto& [name, bytes] : shots) {
+            // What introshot did write is whole: a raw frame is 64,000 bytes.
+            EXPECT_NE(name[0], '.') << name;
+            if (name.size() > 4 && name.substr(name.size() - 4) == ".raw") {
+                EXPECT_EQ(bytes.size(), 64000u) << name;
+            }
+        }
+        EXPECT_TRUE(made_nothing || !fs::exists(small / "out")) << size;
+    }
+}
+
+// The process strace started: its only child.
+pid_t traced_child(pid_t tracer) {
+    std::ifstream children("/proc/" + std::to_string(tracer) + "/task/" + std::to_string(tracer) +
+                           "/children");
+    pid_t child = 0;
+    children >> child;
+    return child;
+}
+
+class MakeStopped : public MakeFails, public testing::WithParamInterface<int> {};
+
+// A signal while the second file is being swapped in (the rename slowed by
+// strace): the first goes back, the temporaries go, and the run ends by
+// the signal.
+TEST_P(MakeStopped, BySignalDuringTheReplacementLeavesTheOldSet) {
+    old_set();
+    auto before = contents(out());
+    std::string old_program = file_text(out() / "SCRLOOP.COM");
+    test_support::Launch launch;
+    launch.argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", "/dev/null", "-e",
+                   "inject=renameat2:delay_exit=1500000:when=2", INVITATION_PATH, "make",
+                   PARTY_INVITATION, out().string()};
+    launch.directory = dir.string();
+    launch.input_from_null = true;
+    pid_t tracer = test_support::start_process(launch);
+    ASSERT_GT(tracer, 0);
+    bool swapping = test_support::eventually(20, [&] {
+        return file_text(out() / "SCRLOOP.COM") != old_program;
+    });
+    pid_t child = traced_child(tracer);
+    if (!swapping || child <= 0) {
+        test_support::stop_process(tracer);
+        GTEST_SKIP() << "strace cannot slow the renames here";
+    }
+    kill(child, GetParam());
+    int status = test_support::wait_for_exit(tracer, 20);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    EXPECT_EQ(contents(out()), before);
+}
+
+// A signal while the temporaries are being written (the second write
+// slowed): they go, and so does the folder the run made.
+TEST_P(MakeStopped, BySignalWhileWritingLeavesNothing) {
+    test_support::Launch launch;
+    launch.argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", "/dev/null", "-e",
+                   "inject=write:delay_exit=1500000:when=2", INVITATION_PATH, "make",
+                   PARTY_INVITATION, out().string()};
+    launch.directory = dir.string();
+    launch.input_from_null = true;
+    pid_t tracer = test_support::start_process(launch);
+    ASSERT_GT(tracer, 0);
+    bool writing = test_support::eventually(20, [&] {
+        return fs::exists(out()) && hidden_names(out()).size() == 2;
+    });
+    pid_t child = traced_child(tracer);
+    if (!writing || child <= 0) {
+        test_support::stop_process(tracer);
+        GTEST_SKIP() << "strace cannot slow the writes here";
+    }
+    kill(child, GetParam());
+    int status = test_support::wait_for_exit(tracer, 20);
+    ASSERT_NE(status, -1);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    EXPECT_FALSE(fs::exists(out()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MakeStopped, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST_F(MakeFails, LeftoversOfAnEarlierRunAreCleared) {
+    old_set();
+    put(out() / ".invitation-new-SCRLOOP.COM-u8KL5O", "half written");
+    put(out() / ".SCRONCE.COM.uKL5LO", "from an earlier version");
+    put(out() / ".notes.txt.uKL5LO", "not one of ours");
+    put(out() / ".invitation-old-SCRONCE.COM", "an old copy");
+    put(out() / ".hidden-of-the-user", "kept");
+    ASSERT_EQ(make(PARTY_INVITATION, out()).exit_status, 0);
+    EXPECT_EQ(hidden_names(out()), (std::set<std::string>{".hidden-of-the-user", ".notes.txt.uKL5LO"}));
+}
+
+// Two runs into one folder at once, both making it: each lands its whole
+// set in turn, so the folder ends with one invitation's files throughout.
+TEST_F(MakeFails, TwoRunsAtOnceLandOneWholeSetEach) {
+    ASSERT_EQ(make(STOCK_INVITATION, dir / "stock").exit_status, 0);
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "party").exit_status, 0);
+    auto stock = contents(dir / "stock"), party = contents(dir / "party");
+    for (int round = 0; round < 3; ++round) {
+        fs::path shared = dir / ("shared-" + std::to_string(round));
+        test_support::Launch a, b;
+        a.argv = {INVITATION_PATH, "make", STOCK_INVITATION, shared.string()};
+        b.argv = {INVITATION_PATH, "make", PARTY_INVITATION, shared.string()};
+        a.input_from_null = b.input_from_null = true;
+        a.stdout_fd = b.stdout_fd = open("/dev/null", O_WRONLY);
+        pid_t first = test_support::start_process(a), second = test_support::start_process(b);
+        int first_status = test_support::wait_for_exit(first, 60);
+        int second_status = test_support::wait_for_exit(second, 60);
+        close(a.stdout_fd);
+        EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0) << round;
+        EXPECT_TRUE(WIFEXITED(second_status) && WEXITSTATUS(second_status) == 0) << round;
+        auto landed = contents(shared);
+        EXPECT_TRUE(landed == stock || landed == party) << "round " << round << ": a mixed set";
+    }
+}
+
+// The first run slowed in its renames: the second starts while the first
+// is halfway and waits for it.
+TEST_F(MakeFails, SecondRunWaitsForTheFirst) {
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "party").exit_status, 0);
+    test_support::Launch slow;
+    slow.argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", "/dev/null", "-e",
+                 "inject=rename:delay_exit=1000000:when=2", INVITATION_PATH, "make",
+                 STOCK_INVITATION, out().string()};
+    slow.input_from_null = true;
+    slow.stdout_fd = open("/dev/null", O_WRONLY);
+    pid_t first = test_support::start_process(slow);
+    close(slow.stdout_fd);
+    bool halfway = test_support::eventually(20, [&] { return fs::exists(out() / "SCRLOOP.COM"); });
+    if (!halfway) {
+        test_support::stop_process(first);
+        GTEST_SKIP() << "strace cannot slow the renames here";
+    }
+    ProcessResult second = make(PARTY_INVITATION, out());
+    int first_status = test_support::wait_for_exit(first, 60);
+    EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0);
+    EXPECT_EQ(second.exit_status, 0) << second.err;
+    EXPECT_NE(second.err.find("invitation: waiting for another run writing into"), std::string::npos)
+        << second.err;
+    EXPECT_EQ(contents(out()), contents(dir / "party"));
+}
+
+// A built program damaged, or the other program in its place, in an
+// installed tree: refused before anything is written.
+TEST_F(MakeFails, ScrambledOrSwappedProgramIsRefused) {
+    fs::path bin = dir / "root/bin", share = dir / "root/bin" / INSTALLED_PROGRAMS_DIR;
+    fs::create_directories(bin);
+    fs::create_directories(share);
+    fs::copy_file(INVITATION_PATH, bin / "invitation");
+    auto install = [&] {
+        for (const char* name : PROGRAMS)
+            fs::copy_file(fs::path(BUILT_DOS_DIR) / name, share / name, fs::copy_options::overwrite_existing);
+    };
+    install();
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "good", (bin / "invitation").string()).exit_status, 0);
+
+    std::string program = file_text(share / "SCRLOOP.COM");
+    for (size_t i = 0; i < 1100; ++i) program[i] = static_cast<char>(program[i] ^ (i * 37 + 11));
+    put(share / "SCRLOOP.COM", program);
+    fs::path scrloop = fs::canonical(share) / "SCRLOOP.COM";
+    std::string refusal = "invitation: " + (share / "SCRLOOP.COM").string() +
+                          ": the built SCRLOOP.COM is not the one this tool was built with "
+                          "(damaged, or another program); install it again\n";
+    ProcessResult scrambled = make(PARTY_INVITATION, dir / "scrambled", (bin / "invitation").string());
+    EXPECT_EQ(scrambled.exit_status, 1);
+    EXPECT_EQ(scrambled.err, refusal);
+    EXPECT_FALSE(fs::exists(dir / "scrambled"));
+
+    install();
+    fs::copy_file(share / "SCRONCE.COM", share / "SCRLOOP.COM", fs::copy_options::overwrite_existing);
+    ProcessResult swapped = make(PARTY_INVITATION, dir / "swapped", (bin / "invitation").string());
+    EXPECT_EQ(swapped.exit_status, 1);
+    EXPECT_EQ(swapped.err, refusal);
+    EXPECT_FALSE(fs::exists(dir / "swapped"));
+}
+
+// A FAT image through FUSE, as on the stick that carries the programs to
+// a DOS PC: no permission bits and no exchange of names.
+TEST_F(MakeFails, WritesOntoFat) {
+    if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse: FUSE is missing";
+    if (!shell_succeeds("command -v fusefat && command -v mkfs.vfat"))
+        GTEST_SKIP() << "fusefat or mkfs.vfat is not installed (tools/install-test-packages.sh)";
+    fs::path image = dir / "stick.img", stick = dir / "stick";
+    fs::create_directories(stick);
+    ASSERT_TRUE(shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096"));
+    if (!shell_succeeds("fusefat -o rw+ '" + image.string() + "' '" + stick.string() + "'"))
+        GTEST_SKIP() << "fusefat cannot mount here";
+    ProcessResult first = make(STOCK_INVITATION, stick / "out");
+    ProcessResult second = make(PARTY_INVITATION, stick / "out");
+    auto on_stick = contents(stick / "out");
+    shell_succeeds("fusermount -u '" + stick.string() + "' || umount '" + stick.string() + "'");
+    EXPECT_EQ(first.exit_status, 0) << first.err;
+    EXPECT_EQ(second.exit_status, 0) << second.err;
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "local").exit_status, 0);
+    EXPECT_EQ(on_stick, contents(dir / "local"));
+}
+
+// The kernel's own FAT, where setting a mode fails with EPERM.
+TEST_F(MakeFails, WritesOntoTheKernelsFat) {
+    if (!shell_succeeds("command -v mkfs.vfat"))
+        GTEST_SKIP() << "mkfs.vfat is not installed (tools/install-test-packages.sh)";
+    fs::path image = dir / "stick.img", stick = dir / "stick";
+    fs::create_directories(stick);
+    ASSERT_TRUE(shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096"));
+    if (!shell_succeeds("mount -o loop '" + image.string() + "' '" + stick.string() + "'"))
+        GTEST_SKIP() << "this kernel mounts no vfat through a loop device here";
+    ProcessResult first = make(STOCK_INVITATION, stick / "out");
+    ProcessResult second = make(PARTY_INVITATION, stick / "out");
+    auto on_stick = contents(stick / "out");
+    shell_succeeds("umount '" + stick.string() + "'");
+    EXPECT_EQ(first.exit_status, 0) << first.err;
+    EXPECT_EQ(second.exit_status, 0) << second.err;
+    ASSERT_EQ(make(PARTY_INVITATION, dir / "local").exit_status, 0);
+    EXPECT_EQ(on_stick, contents(dir / "local"));
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+#!/usr/bin/env python3
+"""editor.html in headless Chromium, from disk, against the invitation tool.
+
+    editor_test.py rules --browser B --editor PAGE --invitation TOOL --work DIR
+    editor_test.py form  --browser B --editor PAGE --invitation TOOL --introshot TOOL
+                         --palette palette.bin --work DIR
+
+rules: for a table of invitation files, editor.faults() against the
+       standard error of `invitation check invitation.txt`, line for line,
+       and editor.files() against what `invitation make` writes, byte for
+       byte, with the invitation file (UTF-8, LF) and the zip; nothing to
+       download while there is a fault; the page from a web server too.
+form:  a file chosen and a file dropped; the form used from the keyboard:
+       Tab through the fields, text typed in (Input.insertText), the faults
+       beside the field and announced, the playing preview started again
+       with the typed text and never ended by keys, the still of frame 1,100
+       against introshot --invitation, and a real click on each download
+       saved by the browser, the zip passing `unzip -t`.
+In both, every request is recorded and none may go beyond the page itself
+(blob: downloads and the data: icon aside), and no console error may show.
+"""
+
+import argparse
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import threading
+import time
+import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser  # noqa: E402
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+PARTY = ("SPRING BYTES\n12-14 APRIL, ENTRY \u00a34\nTHE OLD MILL, HOLMFORD\n\n"
+         "Spring Bytes is a small PC party in the old mill at Holmford. Bring\n"
+         "your machine and a friend; we have tables, power and tea.\n"
+         "Competitions: 4K intro, pixel graphics and music. See you there!\n").encode()
+
+# (name, file bytes): valid files and one of each fault.
+CASES = [
+    ("party", PARTY),
+    ("bom-crlf", b"\xef\xbb\xbf" + PARTY.replace(b"\n", b"\r\n")),
+    ("no-text", b"A\nB\nC\n\n"),
+    ("full-text", b"X\nY\nZ\n\n" + b"ab " * 391 + b"\n"),
+    ("title-27", b"ABCDEFGHIJKLMNOPQRSTUVWXYZA\nB\nC\n\ntext\n"),
+    ("no-glyph", "T\u00e9\nB`\nC\tD\n\nsmart \u201cquotes\u201d and caf\u00e9\n".encode()),
+    ("not-utf8", b"A\nB\nC\n\ncaf\xe9 au lait\n"),
+    ("line-4", b"A\nB\nC\nD\ntext\n"),
+    ("two-lines", b"A\nB\n"),
+    ("empty", b""),
+    ("text-1200", b"A\nB\nC\n\n" + b"x" * 1173 + b"\n" + b"y" * 26 + b"\n"),
+    ("utf-16", "\ufeffA\nB\nC\n\nhello\n".encode("utf-16-le")),
+    ("utf-16-no-mark", "A\nB\nC\n\nhello there\n".encode("utf-16-be")),
+    ("title-spaces", b"PARTY      \nB\nABCDEFGHIJKLMNOPQRSTUVWXYZ \n\ntext\n"),
+    ("combining", "A\nB\nC\n\ncafe\u0301 \u2026 \u00a0\u2013\n".encode()),
+    ("many-faults", "A\nB\nC\n\n{}\n".format("\u00e9" * 30).encode()),
+    ("too-large", b"A\nB\nC\n\n" + b"x " * 40000 + b"\n"),
+    ("utf-32", "\ufeffA\nB\nC\n\nhello\n".encode("utf-32-be")),
+    ("lone-mark", "A\nB\u0301\nC\n\n\u0301x\n".encode()),
+    ("lone-cr", b"A\rB\nC\nD\n\ntext\r\n"),
+]
+
+MADE = ["SCRLOOP.COM", "SCRONCE.COM", "scrloop.html", "scronce.html", "preview.png"]
+
+FILES_BASE64 = """(() => {
+  const out = {};
+  for (const [name, bytes] of Object.entries(editor.files())) {
+    let s = "";
+    for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    out[name] = btoa(s);
+  }
+  return out;
+})()"""
+
+
+def load(browser, data):
+    browser.evaluate(f'editor.load(Uint8Array.from(atob("{base64.b64encode(data).decode()}"), '
+                     'c => c.charCodeAt(0)))')
+
+
+def editor_files(browser):
+    return {name: base64.b64decode(b) for name, b in browser.evaluate(FILES_BASE64).items()}
+
+
+def tool(args, *words, cwd):
+    return subprocess.run([args.invitation, *words], cwd=cwd, capture_output=True)
+
+
+def recorded(browser):
+    """Starts recording every request the page makes; gives the list."""
+    requests = []
+    original = browser._note_event
+
+    def note(event):
+        if event["method"] == "Network.requestWillBeSent":
+            requests.append(event["params"]["request"]["url"])
+        original(event)
+
+    browser._note_event = note
+    browser.page_call("Network.enable")
+    return requests
+
+
+def check_requests(requests, page_url):
+    beyond = [u for u in requests if u != page_url and not u.startswith(("blob:", "data:"))]
+    check(page_url in requests and not beyond,
+          f"no request beyond the page ({len(requests)} recorded{': ' + ', '.join(beyond) if beyond else ''})")
+
+
+def open_editor(browser, url):
+    browser.open(url)
+    browser.wait_for("window.editor !== undefined")
+
+
+def check_zip(path, expected, what):
+    test = subprocess.run(["unzip", "-t", path], capture_output=True, text=True)
+    check(test.returncode == 0, f"{what}: unzip -t passes")
+    with zipfile.ZipFile(path) as z:
+        inside = {name: z.read(name) for name in z.namelist()}
+        stored = all(i.compress_type == zipfile.ZIP_STORED for i in z.infolist())
+    check(inside == expected and stored,
+          f"{what}: holds {', '.join(sorted(expected))}, stored, with the same bytes")
+
+
+# --- rules -----------------------------------------------------------------
+
+def check_case(args, browser, name, data):
+    work = os.path.join(args.work, name)
+    os.makedirs(work, exist_ok=True)
+    with open(os.path.join(work, "invitation.txt"), "wb") as f:
+        f.write(data)
+    checked = tool(args, "check", "invitation.txt", cwd=work)
+    load(browser, data)
+    faults = browser.evaluate("editor.faults()")
+    expected = checked.stderr.decode().splitlines()
+    check(faults == expected, f"{name}: the {len(expected)} fault lines of invitation check"
+          + ("" if faults == expected else f": got {faults!r}, expected {expected!r}"))
+    files = editor_files(browser)
+    if checked.returncode != 0:
+        check(files == {}, f"{name}: nothing to download")
+        return
+    made = tool(args, "make", "invitation.txt", "made", cwd=work)
+    check(made.returncode == 0, f"{name}: invitation make succeeds")
+    for product in MADE:
+        with open(os.path.join(work, "made", product), "rb") as f:
+            check(files.get(product) == f.read(), f"{name}: {product} is make's, byte for byte")
+    text = files.get("invitation.txt", b"")
+    with open(os.path.join(work, "saved.txt"), "wb") as f:
+        f.write(text)
+    again = tool(args, "check", "saved.txt", cwd=work)
+    plain = not text.startswith(b"\xef\xbb\xbf") and b"\r" not in text
+    check(plain and again.returncode == 0 and again.stdout == checked.stdout,
+          f"{name}: invitation.txt is UTF-8 with LF and says the same to invitation check")
+    zips = [n for n in files if n.endswith(".zip")]
+    check(len(zips) == 1, f"{name}: one zip ({zips})")
+    if zips:
+        path = os.path.join(work, zips[0])
+        with open(path, "wb") as f:
+            f.write(files[zips[0]])
+        check_zip(path, {n: b for n, b in files.items() if n != zips[0]}, f"{name}: {zips[0]}")
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *_):
+        pass
+
+
+def serve(directory):
+    handler = functools.partial(QuietHandler, directory=directory)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def run_rules(args):
+    url = "file://" + os.path.abspath(args.editor)
+    with Browser(args.browser) as browser:
+        requests = recorded(browser)
+        open_editor(browser, url)
+        check(browser.evaluate("editor.faults()") == [], "the stock invitation has no fault")
+        for name, data in CASES:
+            check_case(args, browser, name, data)
+        check_requests(requests, url)
+        server = serve(os.path.dirname(os.path.abspath(args.editor)))
+        try:
+            served = f"http://127.0.0.1:{server.server_port}/{os.path.basename(args.editor)}"
+            open_editor(browser, served)
+            load(browser, PARTY)
+            check(len(editor_files(browser)) == 7, "from a web server: the files are made")
+        finally:
+            server.shutdown()
+        check(browser.errors == [], f"no console error ({browser.errors})")
+
+
+# --- form ------------------------------------------------------------------
+
+FOCUSED = "document.activeElement.id"
+
+
+def tab_order(browser, count):
+    ids = []
+    for _ in range(count):
+        browser.key("Tab", "Tab", 9)
+        ids.append(browser.evaluate(FOCUSED))
+    return ids
+
+
+def type_into(browser, element_id, text):
+    browser.evaluate(f"document.getElementById('{element_id}').focus()")
+    browser.page_call("Input.dispatchKeyEvent", type="rawKeyDown", key="a", code="KeyA",
+                      windowsVirtualKeyCode=65, modifiers=2, commands=["selectAll"])
+    browser.page_call("Input.dispatchKeyEvent", type="keyUp", key="a", code="KeyA",
+                      windowsVirtualKeyCode=65, modifiers=2)
+    browser.page_call("Input.insertText", text=text)
+
+
+def click_element(browser, selector):
+    box = browser.evaluate(f"""(() => {{
+      const e = document.querySelector({json.dumps(selector)});
+      e.scrollIntoView({{block: "center"}});
+      const r = e.getBoundingClientRect();
+      return [r.x + r.width / 2, r.y + r.height / 2];
+    }})()""")
+    browser.click(*box)
+
+
+# The rows above the band, where the title lines are stamped.
+TITLE_AREA_ROWS = 180
+
+CANVAS_RGB = """(() => {
+  const c = document.querySelector("canvas");
+  const d = c.getContext("2d").getImageData(0, 0, 320, 200).data;
+  let s = "";
+  for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+  return btoa(s);
+})()"""
+
+
+def introshot_rgb(args, invitation, frame=1100, once=False):
+    out = os.path.join(args.work, "introshot")
+    os.makedirs(out, exist_ok=True)
+    subprocess.run([args.introshot, *(["--once"] if once else []), "--invitation", invitation,
+                    "--out", out, str(frame)], check=True, capture_output=True)
+    with open(os.path.join(out, f"frame-{frame:05d}.raw"), "rb") as f:
+        indices = f.read()
+    with open(args.palette, "rb") as f:
+        palette = f.read()
+    return b"".join(palette[3 * i:3 * i + 3] for i in indices)
+
+
+def wait_download(browser, directory, name, timeout=20):
+    path = os.path.join(directory, name)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
+            with open(path, "rb") as f:
+                return f.read()
+        time.sleep(0.05)
+    return None
+
+
+def check_typing(args, browser):
+    lines = PARTY.decode().split("\n")
+    order = tab_order(browser, 5)
+    check(order == ["open", "title1", "title2", "title3", "text"],
+          f"Tab reaches the file chooser and the fields in order ({order})")
+    labelled = browser.evaluate("""[...document.querySelectorAll("input, textarea")].every(e =>
+      e.labels.length > 0 || e.getAttribute("aria-label"))""")
+    check(labelled, "every field has a label")
+    # A title one character too long: its fault beside it, and announced.
+    type_into(browser, "title1", "SPRING BYTES SPRING BYTES X")
+    shown = browser.evaluate("document.getElementById('faults1').textContent")
+    check(shown == "line 1: title is 27 characters; the limit is 26",
+          f"the title's fault is shown beside it ({shown!r})")
+    check(browser.evaluate("document.getElementById('title1').getAttribute('aria-invalid')") == "true",
+          "the field is marked invalid")
+    said = browser.wait_for("document.getElementById('announce').textContent")
+    check("title is 27 characters" in said, f"the fault is announced ({said!r})")
+    check(browser.evaluate("document.querySelectorAll('#downloads a[href]').length") == 0,
+          "no download while the fault shows")
+    for element_id, text in (("title1", lines[0]), ("title2", lines[1]), ("title3", lines[2]),
+                             ("text", "\n".join(lines[4:7]))):
+        type_into(browser, element_id, text)
+    check(browser.evaluate("editor.faults()") == [], "the typed invitation has no fault")
+    check(browser.wait_for("document.getElementById('announce').textContent === 'No faults.'"),
+          "'No faults.' is announced")
+    stamp = browser.evaluate("document.getElementById('stamp1').textContent")
+    check(stamp == "|\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7SPRING BYTES\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7|",
+          f"title 1 shown as stamped in its 26 columns ({stamp!r})")
+    summary = browser.evaluate("document.getElementById('summary').textContent")
+    check("one pass: 10,665 frames" in summary, "the pass times are shown")
+    # The playing preview starts again with what was typed: from frame 313
+    # to 632 the title area holds title 1 alone, as introshot's frame 400.
+    party = os.path.join(args.work, "party.txt")
+    with open(party, "wb") as f:
+        f.write(PARTY)
+    titles_only = introshot_rgb(args, party, 400)[:TITLE_AREA_ROWS * 320 * 3]
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        shown = base64.b64decode(browser.evaluate(CANVAS_RGB))[:TITLE_AREA_ROWS * 320 * 3]
+        if shown == titles_only:
+            break
+        time.sleep(0.2)
+    check(shown == titles_only, "the playing preview starts again with the typed title 1")
+    # Keys typed into the form are the form's: the preview goes on playing
+    # (keys that leave the message as it was, so that it is not restarted).
+    browser.evaluate("document.getElementById('title3').focus()")
+    for key, code, key_code, text in (("ArrowLeft", "ArrowLeft", 37, ""), ("End", "End", 35, ""),
+                                      (" ", "Space", 32, " ")):
+        browser.key(key, code, key_code, text)
+    time.sleep(0.6)
+    state = browser.evaluate("document.getElementById('preview-state').textContent")
+    check(state == "Playing scrloop.", f"typing does not end the preview ({state!r})")
+    # A fault's line and column take the caret there.
+    type_into(browser, "text", "first line\nab\u00e9c")
+    click_element(browser, "#faults-text button")
+    caret = browser.evaluate("""[document.activeElement.id, document.activeElement.selectionStart,
+                                  document.activeElement.selectionEnd]""")
+    check(caret == ["text", 13, 14], f"the fault 'line 6, column 3' puts the caret on its character ({caret})")
+    type_into(browser, "text", "\n".join(lines[4:7]))
+    # The still of frame 1,100 of what was typed.
+    click_element(browser, "input[name=show][value=still]")
+    browser.wait_for("/Frame 1100 of scrloop/.test(document.getElementById('preview-state').textContent)")
+    check(base64.b64decode(browser.evaluate(CANVAS_RGB)) == introshot_rgb(args, party),
+          "the still of frame 1100 is introshot --invitation's, pixel for pixel")
+    # scronce, at a frame typed in, and after its end.
+    click_element(browser, "input[name=program][value=scronce]")
+    type_into(browser, "frame", "5000")
+    browser.wait_for("/Frame 5000 of scronce/.test(document.getElementById('preview-state').textContent)")
+    check(base64.b64decode(browser.evaluate(CANVAS_RGB)) == introshot_rgb(args, party, 5000, True),
+          "the still of scronce's frame 5000 is introshot --once --invitation's")
+    type_into(browser, "frame", "20000")
+    state = browser.wait_for("/ended/.test(document.getElementById('preview-state').textContent) && "
+                             "document.getElementById('preview-state').textContent")
+    check(state == "scronce ended in frame 10665.", f"scronce's still beyond its end ({state!r})")
+    return party
+
+
+def check_downloads(args, browser, party):
+    downloads = os.path.join(args.work, "downloads")
+    shutil.rmtree(downloads, ignore_errors=True)  # a name taken gets " (1)" added
+    os.makedirs(downloads)
+    browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+    browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7")
+    made = os.path.join(args.work, "made")
+    subprocess.run([args.invitation, "make", party, made], check=True, capture_output=True)
+    files = editor_files(browser)
+    for name in browser.evaluate("[...document.querySelectorAll('#downloads a')].map(a => a.download)"):
+        click_element(browser, f'#downloads a[download="{name}"]')
+        saved = wait_download(browser, downloads, name)
+        if name in MADE:
+            with open(os.path.join(made, name), "rb") as f:
+                expected = f.read()
+        else:
+            expected = files.get(name)
+        check(saved is not None and saved == expected, f"a click on {name} saves its bytes")
+        if name.endswith(".zip") and saved is not None:
+            check(name == "spring-bytes.zip", f"the zip is named after the event ({name})")
+            check_zip(os.path.join(downloads, name),
+                      {n: b for n, b in files.items() if n != name}, name)
+
+
+def choose_file(browser, path):
+    root = browser.page_call("DOM.getDocument")["root"]["nodeId"]
+    node = browser.page_call("DOM.querySelector", nodeId=root, selector="#open")["nodeId"]
+    browser.page_call("DOM.setFileInputFiles", nodeId=node, files=[path])
+
+
+def drop_file(browser, path):
+    data = {"items": [], "files": [path], "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        browser.page_call("Input.dispatchDragEvent", type=kind, x=200, y=200, data=data)
+
+
+TITLE_1 = "document.getElementById('title1').value"
+
+
+def check_opening(args, browser):
+    """A file chosen and one dropped fill the form; a huge one is refused by its size."""
+    chosen = os.path.join(args.work, "chosen.txt")
+    with open(chosen, "wb") as f:
+        f.write(b"\xef\xbb\xbf" + PARTY.replace(b"\n", b"\r\n"))
+    choose_file(browser, chosen)
+    browser.wait_for(f"{TITLE_1} === 'SPRING BYTES'")
+    text = browser.evaluate("document.getElementById('text').value")
+    check(text == "\n".join(PARTY.decode().split("\n")[4:7]) and
+          browser.evaluate("editor.faults()") == [],
+          "a chosen file with a byte order mark and CR LF fills the form, without a fault")
+    dropped = os.path.join(args.work, "dropped.txt")
+    with open(dropped, "wb") as f:
+        f.write(b"DROPPED\nB\nC\n\ntext\n")
+    drop_file(browser, dropped)
+    browser.wait_for(f"{TITLE_1} === 'DROPPED'")
+    check(True, "a dropped file fills the form")
+    huge = os.path.join(args.work, "invitation.txt")
+    with open(huge, "wb") as f:
+        f.truncate(200_000_000)
+    expected = tool(args, "check", "invitation.txt", cwd=args.work).stderr.decode().splitlines()
+    choose_file(browser, huge)
+    browser.wait_for(f"editor.faults().length === {len(expected)} && editor.faults()[0].includes('200,000,000')")
+    faults = browser.evaluate("editor.faults()")
+    check(faults == expected and browser.evaluate(TITLE_1) == "DROPPED",
+          f"a 200 MB file is refused by its size, as check refuses it, the form kept ({faults})")
+    os.remove(huge)
+
+
+def run_form(args):
+    url = "file://" + os.path.abspath(args.editor)
+    with Browser(args.browser) as browser:
+        requests = recorded(browser)
+        open_editor(browser, url)
+        check_opening(args, browser)
+        party = check_typing(args, browser)
+        check_downloads(args, browser, party)
+        check_requests(requests, url)
+        check(browser.errors == [], f"no console error ({browser.errors})")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("mode", choices=["rules", "form"])
+    parser.add_argument("--browser", required=True)
+    parser.add_argument("--editor", required=True)
+    parser.add_argument("--invitation", required=True)
+    parser.add_argument("--introshot")
+    parser.add_argument("--palette")
+    parser.add_argument("--work", required=True)
+    args = parser.parse_args()
+    for tool_path in ("invitation", "introshot", "palette", "editor"):
+        if getattr(args, tool_path):
+            setattr(args, tool_path, os.path.abspath(getattr(args, tool_path)))
+    os.makedirs(args.work, exist_ok=True)
+    (run_rules if args.mode == "rules" else run_form)(args)
+    if failures:
+        print(f"{len(failures)} failed", file=sys.stderr)
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
