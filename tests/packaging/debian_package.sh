@@ -101,7 +101,7 @@ cd "$work"
 status=0
 byteloom --version >byteloom.txt 2>&1 || status=$?
 [ "$status" -eq 0 ] || fail "byteloom --version exited with $status"
-grep -q 'byteloom v1\.01' byteloom.txt || fail "byteloom --version printed: $(cat byteloom.txt)"
+grep -qx 'byteloom 1\.01' byteloom.txt || fail "byteloom --version printed: $(cat byteloom.txt)"
 ! grep -q 'Please use' byteloom.txt || fail "byteloom --version printed its usage text"
 source "$here/terminal_run.sh"
 run_in_terminal scrloop scrloop || failed=1
