@@ -38,6 +38,7 @@ public:
 
 private:
     bool refresh_canvas();
+    void draw_changed_rows(const bool changed[ROWS]);
     void take_event(const SDL_Event& event);
     void toggle_fullscreen();
 
@@ -81,18 +82,18 @@ void WindowView::present(const uint8_t* pixels) {
     if (canvas_stale_ && !refresh_canvas()) return;
     if (redraw_all_) SDL_FillRect(canvas_, nullptr, colours_[0]);
     int first = canvas_->h, end = 0;
-    auto* canvas = static_cast<uint32_t*>(canvas_->pixels);
-    int pitch = canvas_->pitch / 4;
+    bool changed[ROWS];
     for (int row = 0; row < ROWS; ++row) {
         const uint8_t* line = pixels + row * ROW_BYTES;
         uint8_t* shown = shown_ + row * ROW_BYTES;
-        if (!redraw_all_ && std::memcmp(line, shown, ROW_BYTES) == 0) continue;
+        changed[row] = redraw_all_ || std::memcmp(line, shown, ROW_BYTES) != 0;
+        if (!changed[row]) continue;
         std::memcpy(shown, line, ROW_BYTES);
         layout_.take_row(row, line, colours_);
         first = std::min(first, layout_.first_canvas_row(row));
         end = std::max(end, layout_.end_canvas_row(row));
     }
-    layout_.draw_canvas_rows(first, end, canvas, pitch);
+    draw_changed_rows(changed);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     if (redraw_all_) {
@@ -104,6 +105,20 @@ void WindowView::present(const uint8_t* pixels) {
         SDL_Rect changed{picture.x, first, picture.width, end - first};
         SDL_BlitSurface(canvas_, &changed, surface, &changed);
         SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
+}
+
+// The canvas rows that show a changed source row, each drawn once although
+// a row mixing two changed ones belongs to both. The band changes every
+// other row, so the rows between are left as they are.
+void WindowView::draw_changed_rows(const bool changed[ROWS]) {
+    auto* canvas = static_cast<uint32_t*>(canvas_->pixels);
+    int pitch = canvas_->pitch / 4, drawn_end = 0;
+    for (int row = 0; row < ROWS; ++row) {
+        if (!changed[row]) continue;
+        int from = std::max(layout_.first_canvas_row(row), drawn_end);
+        drawn_end = std::max(drawn_end, layout_.end_canvas_row(row));
+        layout_.draw_canvas_rows(from, drawn_end, canvas, pitch);
     }
 }
 
