@@ -18,6 +18,12 @@ set_tests_properties(packaging.man_pages packaging.installed_programs packaging.
 set_tests_properties(packaging.installed_programs packaging.debian_package
   PROPERTIES RESOURCE_LOCK build_tree_install)
 
+# The README's first command where only some of the tests' packages are
+# installed: the programs build and the line names what is missing.
+add_test(NAME packaging.without_test_packages
+  COMMAND bash ${packaging_scripts}/without_test_packages.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(packaging.without_test_packages PROPERTIES LABELS packaging TIMEOUT 300)
+
 # The source archive is made from the repository: not from an unpacked one.
 if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
   add_test(NAME packaging.source_archive
