@@ -6,6 +6,3 @@ execute_process(COMMAND git -C ${CPACK_TRACKED_SOURCE_DIR} archive --format=tar 
                 COMMAND_ERROR_IS_FATAL ANY)
 file(ARCHIVE_EXTRACT INPUT ${tar} DESTINATION ${CMAKE_INSTALL_PREFIX})
 file(REMOVE ${tar})
-# The members' modes as git has them (programs 0755, other files 0644,
-# folders 0755), not as the builder's umask left them when unpacking.
-execute_process(COMMAND chmod -R u=rwX,go=rX ${CMAKE_INSTALL_PREFIX} COMMAND_ERROR_IS_FATAL ANY)

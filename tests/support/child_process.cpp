@@ -84,8 +84,20 @@ pid_t start_process(const Launch& launch) {
         posix_spawn_file_actions_adddup2(&actions, launch.stderr_fd, STDERR_FILENO);
     if (!launch.directory.empty())
         posix_spawn_file_actions_addchdir_np(&actions, launch.directory.c_str());
+    // Every signal at its default and none blocked: a test run started with
+    // SIGINT ignored (nohup, a script's background job) must not pass that
+    // on to the programs whose signals are tested.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = -1;
-    int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
 }
