@@ -40,6 +40,17 @@ foreach(kind binary binary_streams binary_contention binary_shell binary_replace
   gtest_discover_tests(converter_${kind}_tests PROPERTIES TIMEOUT 60 LABELS converter)
 endforeach()
 
+# The signal tests again as a script's background job or nohup starts them,
+# with SIGINT and SIGQUIT ignored: the programs they signal must not inherit
+# that.
+foreach(kind binary_shell binary_replacement)
+  add_test(NAME converter.${kind}_signals_ignored_by_caller
+    COMMAND sh -c "trap '' INT QUIT && exec \"$0\" --gtest_filter=*Interrupt*"
+            $<TARGET_FILE:converter_${kind}_tests>)
+  set_tests_properties(converter.${kind}_signals_ignored_by_caller
+    PROPERTIES TIMEOUT 120 LABELS converter)
+endforeach()
+
 # The fuzz check against the models: on the seed corpus in every build, and
 # under libFuzzer where the compiler is clang (tools/fuzz-converter.sh).
 set(CONVERTER_FUZZ_CORPUS ${CMAKE_CURRENT_LIST_DIR}/fuzz_corpus)

@@ -29,10 +29,10 @@ debs=("$work/first"/*.deb)
 deb=${debs[0]}
 echo "built ${deb##*/}"
 
-# A second package, its files' dates moved and under another time zone, is
-# the same bytes.
+# A second package, its files' dates moved, under another time zone and a
+# strict umask, is the same bytes.
 touch "$build"/bin/* "$build"/man/*.gz
-make_package "$work/second" TZ=Asia/Tokyo
+(umask 077 && make_package "$work/second" TZ=Asia/Tokyo)
 cmp -s "$deb" "$work/second/${deb##*/}" || fail "two builds of the package differ"
 
 # Tags the README explains: the web pages and the editor are HTML, but programs,
@@ -44,6 +44,9 @@ unexplained=$(grep -E '^[EWIPXO]: ' "$work/lintian.txt" | grep -Ev "$explained" 
 [ -z "$unexplained" ] || fail "lintian -EvIL +pedantic: $unexplained"
 
 dpkg-deb -x "$deb" "$work/root"
+# Modes as Debian has them: whoever installs it, every user can run and read it.
+odd_modes=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--)$/')
+[ -z "$odd_modes" ] || fail "members with other modes: $odd_modes"
 for program in usr/games/scrloop usr/games/scronce usr/bin/byteloom usr/bin/introshot \
                usr/bin/invitation; do
     # Debian 12's C library has no control-flow marks, so no program can have them.

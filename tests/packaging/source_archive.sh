@@ -14,10 +14,18 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
-cpack --config "$build/CPackSourceConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log"; exit 1; }
+# make_archive DIR UMASK: the source archive into DIR, made under UMASK.
+make_archive() {
+    (umask "$2" && cpack --config "$build/CPackSourceConfig.cmake" -B "$1") >"$1.log" 2>&1 ||
+        { cat "$1.log"; exit 1; }
+}
+make_archive "$work" 022
 archive=$work/byteloom-intro-1.01.tar.xz
 [ -f "$archive" ] || { echo "FAIL: no ${archive##*/}: $(ls "$work")"; exit 1; }
+make_archive "$work/strict" 077
+cmp -s "$archive" "$work/strict/${archive##*/}" || fail "the archive made under umask 077 differs"
+odd_modes=$(tar -tvJf "$archive" | awk '$1 !~ /^(drwxr-xr-x|-rwxr-xr-x|-rw-r--r--)$/')
+[ -z "$odd_modes" ] || fail "members with other modes: $odd_modes"
 
 tar -tJf "$archive" | grep -v '/$' | sort >"$work/archived"
 git -C "$source" ls-tree -r --name-only HEAD | sed 's|^|byteloom-intro-1.01/|' | sort >"$work/tracked"
@@ -31,7 +39,8 @@ mkdir "$work/unpacked"
 tar -xJf "$archive" -C "$work/unpacked"
 cd "$work/unpacked/byteloom-intro-1.01"
 # The README's build, the tests left out: those are run from the repository.
-{ cmake -S . -B build -DBUILD_TESTING=OFF && cmake --build build -j"$(nproc)"; } \
+# In another folder and under a strict umask, it still gives the same bytes.
+{ umask 077 && cmake -S . -B build -DBUILD_TESTING=OFF && cmake --build build -j"$(nproc)"; } \
     >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; exit 1; }
 for made in dos/SCRLOOP.COM dos/SCRONCE.COM dos/BYTELOOM.EXE web/scrloop.html \
             web/scronce.html BLINTRO.ZIP; do
@@ -39,5 +48,18 @@ for made in dos/SCRLOOP.COM dos/SCRONCE.COM dos/BYTELOOM.EXE web/scrloop.html \
         cmp -s "build/$made" "$build/$made" || fail "$made built from the archive differs"
     fi
 done
-[ "$failed" -eq 0 ] && echo "built from the unpacked archive: the same programs, pages and zip"
+# The package too, where this build is configured as the README's is.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+if [ "$(cached CMAKE_BUILD_TYPE)" = RelWithDebInfo ] && [ "$(cached HARDENING)" = ON ] &&
+   [ "$(cached SANITIZE)" = OFF ] && [ "$(cached THREAD_SANITIZE)" = OFF ]; then
+    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/deb.log" 2>&1 ||
+        { cat "$work/deb.log"; exit 1; }
+    (umask 077 && cpack --config build/CPackConfig.cmake -G DEB -B "$work/unpacked-deb") \
+        >"$work/unpacked-deb.log" 2>&1 || { cat "$work/unpacked-deb.log"; exit 1; }
+    deb=byteloom-intro_1.01_amd64.deb
+    cmp -s "$work/deb/$deb" "$work/unpacked-deb/$deb" || fail "$deb built from the archive differs"
+else
+    echo "this build is configured unlike the README's: its package is not compared"
+fi
+[ "$failed" -eq 0 ] && echo "built from the unpacked archive: the same programs, pages, zip and package"
 exit "$failed"

@@ -33,8 +33,10 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
             ${PROJECT_SOURCE_DIR})
   set_tests_properties(packaging.source_archive packaging.source_archive_builds
     PROPERTIES LABELS packaging TIMEOUT 300)
-  # Building the unpacked archive takes as long as a build.
+  # Building the unpacked archive takes as long as a build; cpack builds
+  # this tree again to package it.
   mark_slow_tests(packaging.source_archive_builds)
+  set_tests_properties(packaging.source_archive_builds PROPERTIES RESOURCE_LOCK build_tree_install)
 endif()
 
 if(TARGET dos_release)
