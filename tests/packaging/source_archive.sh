@@ -50,7 +50,8 @@ for made in dos/SCRLOOP.COM dos/SCRONCE.COM dos/BYTELOOM.EXE web/scrloop.html \
 done
 # The package too, where this build is configured as the README's is.
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-if [ "$(cached CMAKE_BUILD_TYPE)" = RelWithDebInfo ] && [ "$(cached HARDENING)" = ON ] &&
+build_type=$(cached CMAKE_BUILD_TYPE)  # empty: the build's default, RelWithDebInfo
+if [ "${build_type:-RelWithDebInfo}" = RelWithDebInfo ] && [ "$(cached HARDENING)" = ON ] &&
    [ "$(cached SANITIZE)" = OFF ] && [ "$(cached THREAD_SANITIZE)" = OFF ]; then
     cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/deb" >"$work/deb.log" 2>&1 ||
         { cat "$work/deb.log"; exit 1; }
