@@ -12,36 +12,19 @@ if(NOT ZIP_PROGRAM)
 endif()
 
 set(DOS_RELEASE_ZIP ${CMAKE_BINARY_DIR}/BLINTRO.ZIP)
-set(staging ${CMAKE_BINARY_DIR}/dos-release)
-set(programs SCRLOOP.COM SCRONCE.COM BYTELOOM.EXE)
-set(texts FILE_ID.DIZ README.TXT)
-set(members ${programs} ${texts})
 set(program_paths)
-foreach(program IN LISTS programs)
+foreach(program SCRLOOP.COM SCRONCE.COM BYTELOOM.EXE)
   list(APPEND program_paths ${CMAKE_BINARY_DIR}/dos/${program})
 endforeach()
-file(MAKE_DIRECTORY ${staging})
-set(text_commands)
-foreach(text IN LISTS texts)
-  list(APPEND text_commands COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/packaging/${text}
-       -DOUT=${staging}/${text} -P ${PROJECT_SOURCE_DIR}/cmake/crlf_text.cmake)
-endforeach()
-
-# Every member dated at the release (cmake/release_date.cmake) and with one
-# mode, so that two builds of one commit give the same zip. A zip holds
-# local times: zip runs in UTC, whatever the builder's time zone.
+# How it is packed, also used by the zip's test to pack it again.
+set(DOS_ZIP_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/dos_zip.cmake)
+set(DOS_ZIP_DEFINITIONS -DPROGRAMS_DIR=${CMAKE_BINARY_DIR}/dos
+    -DTEXTS_DIR=${PROJECT_SOURCE_DIR}/packaging -DZIP_PROGRAM=${ZIP_PROGRAM})
 add_custom_command(OUTPUT ${DOS_RELEASE_ZIP}
-  COMMAND ${CMAKE_COMMAND} -E copy ${program_paths} ${staging}
-  ${text_commands}
-  COMMAND chmod 0644 ${members}
-  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC touch -d @${RELEASE_DATE_EPOCH} ${members}
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${DOS_RELEASE_ZIP}.new
-  COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${ZIP_PROGRAM} -X -q -9 ${DOS_RELEASE_ZIP}.new ${members}
-  COMMAND ${CMAKE_COMMAND} -E rename ${DOS_RELEASE_ZIP}.new ${DOS_RELEASE_ZIP}
-  WORKING_DIRECTORY ${staging}
-  DEPENDS ${program_paths} ${RELEASE_DATE_FILE} ${PROJECT_SOURCE_DIR}/packaging/FILE_ID.DIZ
-          ${PROJECT_SOURCE_DIR}/packaging/README.TXT
-          ${PROJECT_SOURCE_DIR}/cmake/crlf_text.cmake
+  COMMAND ${CMAKE_COMMAND} ${DOS_ZIP_DEFINITIONS} -DRELEASE_DATE_FILE=${RELEASE_DATE_FILE}
+          -DSTAGING=${CMAKE_BINARY_DIR}/dos-release -DOUT=${DOS_RELEASE_ZIP} -P ${DOS_ZIP_SCRIPT}
+  DEPENDS ${program_paths} ${RELEASE_DATE_FILE} ${DOS_ZIP_SCRIPT}
+          ${PROJECT_SOURCE_DIR}/packaging/FILE_ID.DIZ ${PROJECT_SOURCE_DIR}/packaging/README.TXT
   COMMENT "Packing the DOS release BLINTRO.ZIP"
   VERBATIM)
 add_custom_target(dos_release ALL DEPENDS ${DOS_RELEASE_ZIP})

@@ -4,26 +4,35 @@
 # byte-identical to the build's; the two texts within their rules; every
 # member dated at the release, and the zip made again under another time
 # zone the same bytes.
-# Usage: dos_release.sh BUILD_DIR
+# Usage: dos_release.sh BUILD_DIR ZIP_SCRIPT ZIP_DEFINITIONS...
+#        (the build's own packing: cmake ZIP_DEFINITIONS... -P ZIP_SCRIPT)
 set -euo pipefail
-build=$(cd "$1" && pwd)
-zip=$build/BLINTRO.ZIP programs=$build/dos
+build=$(cd "$1" && pwd) zip_script=$2
+shift 2
+zip_definitions=("$@")
+programs=$build/dos
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
+# The build's zip and its release date, taken once: nothing here rebuilds
+# the tree, so a commit landing meanwhile changes neither.
+cp "$build/release-date.txt" "$work/release-date.txt"
+cp "$build/BLINTRO.ZIP" "$work/BLINTRO.ZIP"
+zip=$work/BLINTRO.ZIP
+epoch=$(cat "$work/release-date.txt")
+
 # A zip holds a date and time without a zone: the release's, in UTC, in
 # DOS's two-second steps, which zip rounds up.
-epoch=$(cat "$build/release-date.txt")
 expected=$(TZ=UTC date -d "@$(((epoch + 1) / 2 * 2))" +%Y%m%d.%H%M%S)
 dates=$(TZ=UTC zipinfo -T "$zip" | awk '/^-/ { print $(NF - 1) }' | sort -u | tr '\n' ' ')
 [ "$dates" = "$expected " ] || fail "members dated $dates, not at the release $expected"
-cp "$zip" "$work/first.zip"
-rm "$zip"
-TZ=Asia/Tokyo cmake --build "$build" --target dos_release >"$work/build.log" 2>&1 ||
-    { cat "$work/build.log"; exit 1; }
-cmp -s "$work/first.zip" "$zip" || fail "the zip made under TZ=Asia/Tokyo differs"
+# Packed again as the build packs it, under another time zone and umask.
+(umask 077 && TZ=Asia/Tokyo cmake "${zip_definitions[@]}" -DRELEASE_DATE_FILE="$work/release-date.txt" \
+    -DSTAGING="$work/staging" -DOUT="$work/again.zip" -P "$zip_script") >"$work/pack.log" 2>&1 ||
+    { cat "$work/pack.log"; exit 1; }
+cmp -s "$zip" "$work/again.zip" || fail "the zip packed under TZ=Asia/Tokyo and umask 077 differs"
 
 unzip -tq "$zip" >/dev/null || fail "the archive does not test whole"
 names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
@@ -32,9 +41,10 @@ names=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
 for name in $names; do
     [[ $name =~ ^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$ ]] || fail "$name is not an 8.3 name in capitals"
 done
-unzip -q "$zip" -d "$work"
+mkdir "$work/unpacked"
+unzip -q "$zip" -d "$work/unpacked"
 for program in SCRLOOP.COM SCRONCE.COM BYTELOOM.EXE; do
-    cmp -s "$work/$program" "$programs/$program" || fail "$program differs from the build's"
+    cmp -s "$work/unpacked/$program" "$programs/$program" || fail "$program differs from the build's"
 done
 
 # Lines of FILE ending CR LF, without their CR LF; fails on any other line end.
@@ -60,7 +70,7 @@ check_text() {
     local name=$1 most=$2 width=$3
     shift 3
     local text
-    if ! text=$(crlf_lines "$work/$name" 2>"$work/why"); then
+    if ! text=$(crlf_lines "$work/unpacked/$name" 2>"$work/why"); then
         fail "$name: $(cat "$work/why")"
         return
     fi

@@ -40,9 +40,11 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
 endif()
 
 if(TARGET dos_release)
-  # It makes the zip again in the build tree.
+  # It packs the zip again beside itself, as the build does. A cpack run
+  # may rebuild the tree's zip meanwhile: never at once.
   add_test(NAME packaging.dos_release
-    COMMAND bash ${packaging_scripts}/dos_release.sh ${CMAKE_BINARY_DIR})
+    COMMAND bash ${packaging_scripts}/dos_release.sh ${CMAKE_BINARY_DIR} ${DOS_ZIP_SCRIPT}
+            ${DOS_ZIP_DEFINITIONS})
   set_tests_properties(packaging.dos_release PROPERTIES LABELS packaging TIMEOUT 120
     RESOURCE_LOCK build_tree_install)
 endif()
