@@ -309,13 +309,18 @@ def check_typing(args, browser):
     with open(party, "wb") as f:
         f.write(PARTY)
     titles_only = introshot_rgb(args, party, 400)[:TITLE_AREA_ROWS * 320 * 3]
-    deadline = time.monotonic() + 15
-    while time.monotonic() < deadline:
-        shown = base64.b64decode(browser.evaluate(CANVAS_RGB))[:TITLE_AREA_ROWS * 320 * 3]
-        if shown == titles_only:
+    # Waits on the preview's own frame, not on time: a busy machine slows it.
+    # Read too late (past 632, the second title), it is started again.
+    for attempt in range(3):
+        browser.wait_for("editor.previewFrame() >= 313", 120)
+        frame, canvas = browser.evaluate(f"[editor.previewFrame(), {CANVAS_RGB}]")
+        if frame <= 632:
             break
-        time.sleep(0.2)
-    check(shown == titles_only, "the playing preview starts again with the typed title 1")
+        click_element(browser, "#restart")
+        browser.wait_for("editor.previewFrame() < 313")
+    shown = base64.b64decode(canvas)[:TITLE_AREA_ROWS * 320 * 3]
+    check(frame <= 632 and shown == titles_only,
+          f"the playing preview starts again with the typed title 1 (frame {frame})")
     # Keys typed into the form are the form's: the preview goes on playing
     # (keys that leave the message as it was, so that it is not restarted).
     browser.evaluate("document.getElementById('title3').focus()")
