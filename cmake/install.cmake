@@ -56,11 +56,12 @@ foreach(page byteloom.1 introshot.1 invitation.1 scrloop.6 scronce.6)
   install(FILES ${gzipped} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 
-# Signed by the package's maintainer.
-set(PACKAGE_MAINTAINER "byteloom-intro maintainers <byteloom-intro@example.org>"
-    CACHE STRING "The Debian package's Maintainer field: a name and an address")
+# Signed by the package's maintainer (PACKAGE_MAINTAINER, CMakeLists.txt).
 configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
 add_gzipped_file(compressed_docs ${CMAKE_BINARY_DIR}/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/README ${PROJECT_SOURCE_DIR}/packaging/copyright
+install(FILES ${SHIPPED_TEXTS_DIR}/README ${SHIPPED_TEXTS_DIR}/copyright
               ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${PACKAGE_DOC_DIR})
+# The section is games, and some programs are not: lintian is told why.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${PACKAGE_NAME})

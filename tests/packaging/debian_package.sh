@@ -60,6 +60,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Depends) == *libsdl2-2.0-0* && $(field Depends) == *libc6* ]] ||
     fail "dependencies not from the linked libraries: $(field Depends)"
 [ -n "$(field Description | sed -n 2p)" ] || fail "no long description"
+[ "$(field Section)" = games ] || fail "section $(field Section), not games, for a package of games"
 contents=$(dpkg-deb --contents "$deb" | awk '{ print $6 }')
 for path in ./usr/bin/byteloom ./usr/bin/invitation ./usr/bin/introshot ./usr/games/scrloop \
             ./usr/games/scronce ./usr/share/man/man1/byteloom.1.gz \
@@ -75,6 +76,17 @@ docs=$work/root/usr/share/doc/byteloom-intro
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
     "$docs/copyright" || fail "copyright is not in the machine-readable format"
 grep -qx 'License: Expat' "$docs/copyright" || fail "copyright has no License: Expat"
+grep -qxF "Upstream-Contact: $(field Maintainer)" "$docs/copyright" ||
+    fail "the copyright's Upstream-Contact is not the package's Maintainer, $(field Maintainer)"
+# The editor holds others' code compiled in: each named with its licence.
+if [ -f "$work/root/usr/share/byteloom-intro/editor.html" ]; then
+    for code in stb_image_write wasi-libc musl libc++ libc++abi compiler-rt; do
+        grep -qF "$code" "$docs/copyright" || fail "copyright does not name $code, in editor.html"
+    done
+    for licence in public-domain BSD-2-clause CC0-1.0 Apache-2.0-with-LLVM-exception; do
+        grep -qx "License: $licence" "$docs/copyright" || fail "copyright has no $licence text"
+    done
+fi
 gzip -dc "$docs/changelog.gz" >"$work/changelog"
 for program in scrloop scronce byteloom invitation introshot; do
     grep -qw "$program" "$docs/copyright" || fail "copyright does not name $program"

@@ -94,7 +94,7 @@ check_text FILE_ID.DIZ 10 45 '^BYTELOOM INTRO v1\.01 .*(1/1)$' 'byteloom-intro d
 # counts as the same file, and the licence.
 check_text README.TXT 100000 78 'v1\.01' 'C:\\>SCRLOOP' 'C:\\>SCRONCE' \
     'C:\\>BYTELOOM SOURCE.BIN DEST.INC' '386' 'VGA' 'key that ends them is left for DOS' \
-    'identical copy of the source is' 'MIT licence' 'Copyright (c) 2026 the byteloom-intro developers'
+    'identical copy of the source is' 'MIT licence' 'Copyright (c) 2026.* the byteloom-intro developers'
 
 [ "$failed" -eq 0 ] && echo "$(basename "$zip"): every member and rule holds"
 exit "$failed"

@@ -31,7 +31,10 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/.git)
   add_test(NAME packaging.source_archive_builds
     COMMAND bash ${packaging_scripts}/source_archive.sh --build ${CMAKE_BINARY_DIR}
             ${PROJECT_SOURCE_DIR})
+  add_test(NAME packaging.copyright_years
+    COMMAND bash ${packaging_scripts}/copyright_years.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
   set_tests_properties(packaging.source_archive packaging.source_archive_builds
+                       packaging.copyright_years
     PROPERTIES LABELS packaging TIMEOUT 300)
   # Building the unpacked archive takes as long as a build; cpack builds
   # this tree again to package it.
