@@ -93,6 +93,8 @@ for program in scrloop scronce byteloom invitation introshot; do
     grep -qw "$program" "$work/changelog" || fail "changelog does not name $program"
 done
 ! grep -q 'build/' "$docs/README" || fail "the installed README speaks of the build tree"
+long=$(awk 'length > 72 { print FNR ": " length }' "$docs/README")
+[ -z "$long" ] || fail "the installed README has lines over 72 columns: $long"
 ! grep -q '^\./usr/share/man/.*[^z]$' <<<"$(grep -v '/$' <<<"$contents")" ||
     fail "man pages not compressed: $(grep '^\./usr/share/man/.*[^z]$' <<<"$contents" | grep -v '/$')"
 
