@@ -40,7 +40,10 @@ tar -xJf "$archive" -C "$work/unpacked"
 cd "$work/unpacked/byteloom-intro-1.01"
 # The README's build, the tests left out: those are run from the repository.
 # In another folder and under a strict umask, it still gives the same bytes.
-{ umask 077 && cmake -S . -B build -DBUILD_TESTING=OFF && cmake --build build -j"$(nproc)"; } \
+# The package's maintainer is the repository build's, which its cache may hold.
+maintainer=$(sed -n 's/^PACKAGE_MAINTAINER:[A-Z]*=//p' "$build/CMakeCache.txt")
+{ umask 077 && cmake -S . -B build -DBUILD_TESTING=OFF ${maintainer:+"-DPACKAGE_MAINTAINER=$maintainer"} &&
+  cmake --build build -j"$(nproc)"; } \
     >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log"; exit 1; }
 for made in dos/SCRLOOP.COM dos/SCRONCE.COM dos/BYTELOOM.EXE web/scrloop.html \
             web/scronce.html BLINTRO.ZIP; do
