@@ -1,6 +1,7 @@
 #include "organiser/video/invitation_video.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -69,6 +70,24 @@ bool read_file(const std::string& path, std::string& bytes) {
     return got == 0;
 }
 
+// Whether the video could land at `path`, asked before minutes of work:
+// its folder must let this user add a file, and the name must not be a
+// folder's.
+bool can_land(const std::string& path, std::string& error) {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    struct stat st;
+    bool ok = stat(folder.c_str(), &st) == 0;
+    if (ok && !S_ISDIR(st.st_mode)) errno = ENOTDIR;
+    ok = ok && S_ISDIR(st.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
+    if (ok && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        ok = false;
+    }
+    if (!ok) error = "cannot write '" + path + "': " + std::strerror(errno);
+    return ok;
+}
+
 // The one place the video reaches its name: the whole file, or none. The
 // ending signals wait meanwhile, so that no temporary is left beside it.
 bool land(const std::string& path, const std::string& bytes, std::string& error) {
@@ -98,8 +117,12 @@ int make_video(const char* program, const VideoRequest& request) {
     uint32_t total = invitation::pass_timing(message, parsed.text.size()).pass_frames;
     load_message(message);
 
-    ScratchFile scratch;
     std::string error;
+    if (!can_land(request.out, error)) {
+        std::fprintf(stderr, "%s: %s; nothing written\n", program, error.c_str());
+        return 1;
+    }
+    ScratchFile scratch;
     if (!scratch.make("video.mp4", error)) {
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         return 1;
