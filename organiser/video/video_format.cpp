@@ -12,7 +12,7 @@ std::vector<std::string> ffmpeg_command(FrameRate rate, const std::string& outpu
             "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size,
             "-framerate", rate_text(rate), "-i", "pipe:0",
             "-vf", scale,
-            "-c:v", "libx264", "-preset", "veryfast", "-crf", "20",
+            "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20",
             "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
             "-color_range", "tv",
             "-movflags", "+faststart", "-f", "mp4", "-y", output};

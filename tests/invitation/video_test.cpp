@@ -438,34 +438,67 @@ fs::path scratch_video(const fs::path& scratch) {
     return {};
 }
 
-class VideoStopped : public ::testing::TestWithParam<int> {};
+// An encoder that writes a little and then runs on after its input ends,
+// as a slow one would: the stopped run must end it itself.
+const char LINGERING_ENCODER[] =
+    "#!/bin/sh\n"
+    "exec > /dev/null 2>&1\n"
+    "for last; do :; done\n"
+    "echo partial > \"$last\"\n"
+    "/bin/cat > /dev/null\n"
+    "i=0; while [ $i -lt 30 ]; do /bin/sleep 1; i=$((i + 1)); done\n";
 
-// Stopped halfway, the run leaves the old video, no scratch and no ffmpeg.
+struct Stop {
+    int signal;
+    bool lingering;  // the stand-in encoder, else ffmpeg
+};
+
+void PrintTo(const Stop& stop, std::ostream* os) {
+    *os << sigabbrev_np(stop.signal) << (stop.lingering ? " with a lingering encoder" : "");
+}
+
+class VideoStopped : public ::testing::TestWithParam<Stop> {};
+
+// Stopped halfway, the run leaves the old video, no scratch and no encoder.
 TEST_P(VideoStopped, BySignalLeavesNothing) {
-    NEED_FFMPEG();
+    if (!GetParam().lingering) NEED_FFMPEG();
     fs::path work = fresh_directory("stopped");
-    fs::path scratch = work / "tmp", out = work / "out.mp4";
+    fs::path scratch = work / "tmp", out = work / "out.mp4", bin = work / "bin";
     fs::create_directory(scratch);
+    std::vector<std::string> environment = {"TMPDIR=" + scratch.string()};
+    if (GetParam().lingering) {
+        fs::create_directory(bin);
+        write_file(bin / "ffmpeg", LINGERING_ENCODER);
+        fs::permissions(bin / "ffmpeg", fs::perms::owner_all);
+        environment.push_back("PATH=" + bin.string());
+    }
     write_file(out, "the old video");
     pid_t pid = test_support::start_process(
-        {{INVITATION_PATH, "video", PARTY_INVITATION, out.string()},
-         {"TMPDIR=" + scratch.string()}, {}, -1, -1, "", true});
+        {{INVITATION_PATH, "video", PARTY_INVITATION, out.string()}, environment, {}, -1, -1, "",
+         true});
     ASSERT_GT(pid, 0);
     bool encoding = test_support::eventually(60, [&] { return !scratch_video(scratch).empty(); });
     if (!encoding) test_support::stop_process(pid);
-    ASSERT_TRUE(encoding) << "ffmpeg never began writing";
-    kill(pid, GetParam());
+    ASSERT_TRUE(encoding) << "the encoder never began writing";
+    kill(pid, GetParam().signal);
     int status = test_support::wait_for_exit(pid, 60);
     if (status == -1) test_support::stop_process(pid);
-    EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << status;
+    EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal)
+        << status;
     EXPECT_EQ(read_file(out), "the old video");
+    fs::remove_all(bin);
     EXPECT_EQ(entries(work), (std::vector<std::string>{"out.mp4", "tmp"}));
     EXPECT_TRUE(entries(scratch).empty());
-    EXPECT_FALSE(process_mentions(scratch.string())) << "ffmpeg still runs";
+    EXPECT_FALSE(process_mentions(scratch.string())) << "the encoder still runs";
     fs::remove_all(work);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, VideoStopped, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Signals, VideoStopped,
+                         ::testing::Values(Stop{SIGINT, false}, Stop{SIGTERM, false},
+                                           Stop{SIGHUP, false}, Stop{SIGINT, true}),
+                         [](const auto& info) {
+                             return std::string(sigabbrev_np(info.param.signal)) +
+                                    (info.param.lingering ? "Lingering" : "");
+                         });
 
 }  // namespace
