@@ -249,7 +249,8 @@ int video_command(const std::vector<std::string>& args) {
     if (names.size() != 2) return usage(2);
     request.invitation = names[0];
     request.out = names[1];
-    return video::make_video(PROGRAM, request);
+    int status = video::make_video(PROGRAM, request);
+    return status == 0 && !finished_output() ? 1 : status;
 }
 
 }  // namespace

@@ -17,18 +17,35 @@ namespace video {
 namespace {
 
 // The child starts as a program started from the shell would: no signal
-// held, and none of the caller's ignored or caught ones.
-bool child_attributes(posix_spawnattr_t* attributes) {
+// held, and none of the caller's ignored or caught ones. 0 or an errno.
+int set_child_attributes(posix_spawnattr_t* attributes) {
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
     for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, s);
-    return posix_spawnattr_init(attributes) == 0 &&
-           posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF |
-                                                    POSIX_SPAWN_SETPGROUP) == 0 &&
-           posix_spawnattr_setsigmask(attributes, &none) == 0 &&
-           posix_spawnattr_setsigdefault(attributes, &defaults) == 0 &&
-           posix_spawnattr_setpgroup(attributes, 0) == 0;
+    int error = posix_spawnattr_setflags(
+        attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    if (error == 0) error = posix_spawnattr_setsigmask(attributes, &none);
+    if (error == 0) error = posix_spawnattr_setsigdefault(attributes, &defaults);
+    if (error == 0) error = posix_spawnattr_setpgroup(attributes, 0);
+    return error;
+}
+
+// Starts `args` with standard input `input`: 0 or an errno.
+int spawn(std::vector<char*>& args, int input, pid_t* pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    int error = posix_spawn_file_actions_init(&actions);
+    if (error != 0) return error;
+    error = posix_spawnattr_init(&attributes);
+    if (error == 0) {
+        error = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+        if (error == 0) error = set_child_attributes(&attributes);
+        if (error == 0) error = posix_spawnp(pid, args[0], &actions, &attributes, args.data(), environ);
+        posix_spawnattr_destroy(&attributes);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return error;
 }
 
 }  // namespace
@@ -45,14 +62,7 @@ bool EncoderProcess::start(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    int error = posix_spawn_file_actions_init(&actions);
-    if (error == 0) error = posix_spawn_file_actions_adddup2(&actions, ends[0], STDIN_FILENO);
-    if (error == 0 && !child_attributes(&attributes)) error = errno ? errno : EINVAL;
-    if (error == 0) error = posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    int error = spawn(args, ends[0], &pid_);
     ::close(ends[0]);
     if (error != 0) {
         ::close(ends[1]);

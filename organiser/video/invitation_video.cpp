@@ -128,14 +128,18 @@ int make_video(const char* program, const VideoRequest& request) {
         return 1;
     }
     EncoderProcess encoder;
-    if (!encoder.start(ffmpeg_command(request.rate, scratch.path()))) {
-        if (errno == ENOENT)
-            std::fprintf(stderr, "%s: video needs ffmpeg: install the package ffmpeg\n", program);
-        else
-            std::fprintf(stderr, "%s: cannot start ffmpeg: %s\n", program, std::strerror(errno));
-        return 1;
+    {
+        // A signal between the start and the watch would leave it running.
+        host::EndingSignalsHeld held;
+        if (!encoder.start(ffmpeg_command(request.rate, scratch.path()))) {
+            if (errno == ENOENT)
+                std::fprintf(stderr, "%s: video needs ffmpeg: install the package ffmpeg\n", program);
+            else
+                std::fprintf(stderr, "%s: cannot start ffmpeg: %s\n", program, std::strerror(errno));
+            return 1;
+        }
+        scratch.watch(encoder.pid());
     }
-    scratch.watch(encoder.pid());
     bool sent;
     {
         ProgressLine progress(program, total);
