@@ -238,6 +238,10 @@ TEST(VideoProgress, IsOneRedrawnLineOnATerminalClearedAtTheEnd) {
     std::smatch last;
     for (auto m = first; m != std::sregex_iterator(); ++m) last = *m;
     EXPECT_EQ(last.suffix().str().substr(0, 4), "\r\x1b[K") << "not cleared at the end";
+    // Redrawn a few times a second, not for every frame.
+    long redraws = std::distance(first, std::sregex_iterator());
+    EXPECT_GE(redraws, 2);
+    EXPECT_LT(redraws, 1000);
     size_t end = static_cast<size_t>(last.position() + last.length());
     EXPECT_EQ(shown.substr(first->position(), end - first->position()).find('\n'), std::string::npos)
         << "the progress takes more than one line";
@@ -294,7 +298,8 @@ class VideoOfABadFile : public ::testing::TestWithParam<BadFile> {};
 // The same faults as check, and no video, nor any scratch, is made.
 TEST_P(VideoOfABadFile, SaysWhatCheckSaysAndWritesNothing) {
     fs::path work = fresh_directory("bad-file");
-    fs::path file = work / GetParam().name;
+    // "-" is standard input, here empty.
+    fs::path file = GetParam().name == std::string("-") ? "-" : work / GetParam().name;
     if (GetParam().contents) write_file(file, GetParam().contents);
     fs::path scratch = work / "tmp";
     fs::create_directory(scratch);
@@ -312,13 +317,14 @@ TEST_P(VideoOfABadFile, SaysWhatCheckSaysAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, VideoOfABadFile,
-                         ::testing::Values(BadFile{"missing.txt", nullptr},
+                         ::testing::Values(BadFile{"-", nullptr}, BadFile{"missing.txt", nullptr},
                                            BadFile{"long-title.txt",
                                                    "THIS TITLE IS LONGER THAN THE LINE\nB\nC\n\ntext\n"},
                                            BadFile{"no-empty-line.txt", "A\nB\nC\ntext\n"},
                                            BadFile{"backquote.txt", "A\nB\nC\n\nthe ` here\n"}),
                          [](const auto& info) {
                              std::string name = info.param.name;
+                             if (name == "-") return std::string("standardinput");
                              name = name.substr(0, name.find('.'));
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
@@ -394,6 +400,19 @@ TEST(VideoOutput, ThatCannotBeWrittenIsRefusedFirst) {
                                "; nothing written\n");
     }
     EXPECT_EQ(entries(work), std::vector<std::string>{"folder.mp4"});
+    fs::remove_all(work);
+}
+
+// A TMPDIR that is not there is said, before ffmpeg starts.
+TEST(VideoScratch, InAFolderThatIsNotThereIsRefused) {
+    fs::path work = fresh_directory("scratch");
+    fs::path missing = work / "no-such-tmp";
+    RunResult run = run_with({INVITATION_PATH, "video", PARTY_INVITATION, (work / "out.mp4").string()},
+                             {"TMPDIR=" + missing.string(), "PATH=" + (work / "nothing").string()}, work);
+    EXPECT_TRUE(exited_with(run.status, 1));
+    EXPECT_EQ(run.err, "invitation: cannot make a scratch folder in '" + missing.string() +
+                           "': No such file or directory\n");
+    EXPECT_TRUE(entries(work).empty());
     fs::remove_all(work);
 }
 
