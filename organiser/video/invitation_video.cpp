@@ -31,9 +31,9 @@ void run_intro() { intro::intro_main(chosen_policy); }
 
 // Sends frames 1 to `total` of the program to `encoder`, as introshot
 // takes them: at the end of each pass through the loop, and the last one
-// just before scronce leaves. False, with errno, once a write fails.
-bool send_frames(intro::EndPolicy policy, uint32_t total, EncoderProcess& encoder,
-                 ProgressLine& progress) {
+// just before scronce leaves. 0, or the errno of the write that failed.
+int send_frames(intro::EndPolicy policy, uint32_t total, EncoderProcess& encoder,
+                ProgressLine& progress) {
     chosen_policy = policy;
     scripted::reset();
     scripted::Script script;
@@ -50,8 +50,7 @@ bool send_frames(intro::EndPolicy policy, uint32_t total, EncoderProcess& encode
     script.on_frame_end = send;
     scripted::RunResult run = scripted::run(run_intro, script);
     if (run.outcome == scripted::Outcome::TERMINATED) send(run.frame);
-    errno = error;
-    return ok;
+    return error;
 }
 
 bool read_file(const std::string& path, std::string& bytes) {
@@ -108,6 +107,51 @@ std::string rate_shown(FrameRate rate) {
     return text;
 }
 
+// Starts ffmpeg writing into `scratch`, which is to end it; false, said.
+bool start_encoder(const char* program, FrameRate rate, ScratchFile& scratch,
+                   EncoderProcess& encoder) {
+    // A signal between the start and the watch would leave it running.
+    host::EndingSignalsHeld held;
+    if (encoder.start(ffmpeg_command(rate, scratch.path()))) {
+        scratch.watch(encoder.pid());
+        return true;
+    }
+    if (errno == ENOENT)
+        std::fprintf(stderr, "%s: video needs ffmpeg: install the package ffmpeg\n", program);
+    else
+        std::fprintf(stderr, "%s: cannot start ffmpeg: %s\n", program, std::strerror(errno));
+    return false;
+}
+
+// The whole encoded video in `video`; false, said, when it cannot be made.
+bool encoded_video(const char* program, const VideoRequest& request, uint32_t total,
+                   std::string& video) {
+    ScratchFile scratch;
+    std::string error;
+    if (!scratch.make("video.mp4", error)) {
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+        return false;
+    }
+    EncoderProcess encoder;
+    if (!start_encoder(program, request.rate, scratch, encoder)) return false;
+    int send_error;
+    {
+        ProgressLine progress(program, total);
+        send_error = send_frames(request.policy, total, encoder, progress);
+    }
+    bool encoded = encoder.finish(error);
+    if (encoded && send_error != 0)
+        error = std::string("cannot write to ffmpeg: ") + std::strerror(send_error);
+    if (!encoded || send_error != 0) {
+        std::fprintf(stderr, "%s: %s; nothing written\n", program, error.c_str());
+        return false;
+    }
+    if (read_file(scratch.path(), video)) return true;
+    std::fprintf(stderr, "%s: cannot read what ffmpeg wrote: %s; nothing written\n", program,
+                 std::strerror(errno));
+    return false;
+}
+
 }  // namespace
 
 int make_video(const char* program, const VideoRequest& request) {
@@ -116,48 +160,12 @@ int make_video(const char* program, const VideoRequest& request) {
     std::vector<uint8_t> message = invitation::message_bytes(parsed);
     uint32_t total = invitation::pass_timing(message, parsed.text.size()).pass_frames;
     load_message(message);
-
-    std::string error;
+    std::string error, video;
     if (!can_land(request.out, error)) {
         std::fprintf(stderr, "%s: %s; nothing written\n", program, error.c_str());
         return 1;
     }
-    ScratchFile scratch;
-    if (!scratch.make("video.mp4", error)) {
-        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
-        return 1;
-    }
-    EncoderProcess encoder;
-    {
-        // A signal between the start and the watch would leave it running.
-        host::EndingSignalsHeld held;
-        if (!encoder.start(ffmpeg_command(request.rate, scratch.path()))) {
-            if (errno == ENOENT)
-                std::fprintf(stderr, "%s: video needs ffmpeg: install the package ffmpeg\n", program);
-            else
-                std::fprintf(stderr, "%s: cannot start ffmpeg: %s\n", program, std::strerror(errno));
-            return 1;
-        }
-        scratch.watch(encoder.pid());
-    }
-    bool sent;
-    {
-        ProgressLine progress(program, total);
-        sent = send_frames(request.policy, total, encoder, progress);
-    }
-    int send_error = errno;
-    bool encoded = encoder.finish(error);
-    if (!encoded || !sent) {
-        if (encoded) error = std::string("cannot write to ffmpeg: ") + std::strerror(send_error);
-        std::fprintf(stderr, "%s: %s; nothing written\n", program, error.c_str());
-        return 1;
-    }
-    std::string video;
-    if (!read_file(scratch.path(), video)) {
-        std::fprintf(stderr, "%s: cannot read what ffmpeg wrote: %s; nothing written\n", program,
-                     std::strerror(errno));
-        return 1;
-    }
+    if (!encoded_video(program, request, total, video)) return 1;
     if (!land(request.out, video, error)) {
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
         return 1;
