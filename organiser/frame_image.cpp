@@ -24,6 +24,17 @@ std::string raw_frame(const uint8_t* pixels) {
     return std::string(reinterpret_cast<const char*>(pixels), WIDTH * HEIGHT);
 }
 
+std::string rgb_frame(const uint8_t* pixels) {
+    std::string rgb(WIDTH * HEIGHT * 3, '\0');
+    for (int i = 0; i < WIDTH * HEIGHT; ++i) {
+        host::Rgb c = host::vga_default_colour(pixels[i]);
+        rgb[3 * i] = static_cast<char>(c.r);
+        rgb[3 * i + 1] = static_cast<char>(c.g);
+        rgb[3 * i + 2] = static_cast<char>(c.b);
+    }
+    return rgb;
+}
+
 std::string png_frame(const uint8_t* pixels) {
     std::vector<uint8_t> rgb(PICTURE_WIDTH * PICTURE_HEIGHT * 3);
     uint8_t* out = rgb.data();

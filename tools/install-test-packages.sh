@@ -9,7 +9,7 @@ packages=(
   xvfb x11-utils xdotool tmux
   dosbox dosbox-debug
   xxd libclang-rt-14-dev nasm
-  chromium-headless-shell
+  chromium-headless-shell ffmpeg
   lintian devscripts unzip man-db groff-base dpkg-dev file git time
   strace fusefat dosfstools
 )

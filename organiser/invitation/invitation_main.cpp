@@ -1,6 +1,8 @@
 // Makes the scroller show your own invitation:
 //   invitation check FILE                      checks FILE and shows what the scroller will show
 //   invitation make [--programs DIR] FILE OUT  writes the programs with FILE's message into OUT
+//   invitation video [--program P] [--rate R] FILE OUT.mp4
+//                                              writes a video of the made program's frames
 // The made programs are the built ones with their 1,334 message bytes
 // replaced, so no compiler is needed.
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "organiser/invitation/output_set.h"
 #include "organiser/invitation/preview.h"
 #include "organiser/invitation/signal_hold.h"
+#include "organiser/video/invitation_video.h"
 
 namespace {
 
@@ -29,6 +32,7 @@ constexpr const char* PROGRAM = "invitation";
 constexpr char USAGE[] =
     "usage: invitation check FILE\n"
     "       invitation make [--programs DIR] FILE OUT\n"
+    "       invitation video [--program scronce|scrloop] [--rate 60|70] FILE OUT.mp4\n"
     "       invitation --help | --version\n";
 
 constexpr char HELP[] =
@@ -36,6 +40,9 @@ constexpr char HELP[] =
     "message takes; make writes SCRLOOP.COM, SCRONCE.COM, scrloop.html,\n"
     "scronce.html and preview.png into OUT, all of them or none. FILE - is\n"
     "standard input. --programs DIR takes the built programs and pages from DIR.\n"
+    "video writes one pass of the made program as an MP4 video (H.264,\n"
+    "1600 x 1200, by ffmpeg): scronce (the default) or scrloop, each of its\n"
+    "frames shown once, at 60 fps (the default) or at the VGA's 70.086 Hz.\n"
     "\n"
     "The file, in UTF-8:\n"
     "  lines 1 to 3  the title lines, at most 26 characters each\n"
@@ -199,6 +206,53 @@ int make_command(const std::vector<std::string>& args) {
     return make(folders, names[0], names[1]);
 }
 
+// The value of `--name VALUE` or `--name=VALUE` at args[*i] ("" when
+// none follows), or false when args[*i] is not that option.
+bool option_value(const std::vector<std::string>& args, size_t* i, const std::string& name,
+                  std::string& value) {
+    if (args[*i] == name) {
+        if (*i + 1 < args.size()) value = args[++*i];
+        return true;
+    }
+    if (args[*i].rfind(name + "=", 0) != 0) return false;
+    value = args[*i].substr(name.size() + 1);
+    return true;
+}
+
+// video [--program scronce|scrloop] [--rate 60|70] FILE OUT
+int video_command(const std::vector<std::string>& args) {
+    video::VideoRequest request;
+    std::vector<std::string> names;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string value;
+        if (option_value(args, &i, "--program", value)) {
+            if (value == "scronce" || value == "scrloop") {
+                request.policy = value == "scronce" ? intro::ONCE : intro::LOOP;
+                continue;
+            }
+            std::fprintf(stderr, "%s: --program needs scronce or scrloop\n", PROGRAM);
+            return usage(2);
+        } else if (option_value(args, &i, "--rate", value)) {
+            if (value == "60" || value == "70") {
+                request.rate = value == "60" ? video::SCREEN_RATE : video::VGA_RATE;
+                continue;
+            }
+            std::fprintf(stderr, "%s: --rate needs 60 or 70\n", PROGRAM);
+            return usage(2);
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            std::fprintf(stderr, "%s: unknown option %s\n", PROGRAM, args[i].c_str());
+            return usage(2);
+        } else {
+            names.push_back(args[i]);
+        }
+    }
+    if (names.size() != 2) return usage(2);
+    request.invitation = names[0];
+    request.out = names[1];
+    int status = video::make_video(PROGRAM, request);
+    return status == 0 && !finished_output() ? 1 : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,5 +264,6 @@ int main(int argc, char** argv) {
     }
     if (args.size() == 2 && args[0] == "check") return check(args[1]);
     if (!args.empty() && args[0] == "make") return make_command(args);
+    if (!args.empty() && args[0] == "video") return video_command(args);
     return usage(2);
 }
