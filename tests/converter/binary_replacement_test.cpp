@@ -189,9 +189,20 @@ TEST_F(Byteloom, ReadOnlyDestinationIsRefused) {
     EXPECT_EQ(read("shared/b.inc"), "old\n");
 }
 
-// In place, a run waits for another that holds the file. If that one was
-// interrupted and its file removed meanwhile, the name now holds another
-// file: that one gets the text, not the file no name holds.
+// The lock another run writing a file in place holds (an open file
+// description lock over the whole file), taken by python on descriptor 9 of
+// the script, which holds it until it closes its standard input.
+#define HOLD_AS_ANOTHER_RUN(file)                                                           \
+    "mkfifo hold; python3 -c 'import fcntl, os, struct, sys\n"                             \
+    "fd = os.open(sys.argv[1], os.O_WRONLY)\n"                                              \
+    "fcntl.fcntl(fd, fcntl.F_OFD_SETLK, struct.pack(\"hhqqi\", fcntl.F_WRLCK, 0, 0, 0, 0))\n" \
+    "print(\"held\", flush=True); sys.stdin.read()' " file " < hold > held.txt & holder=$!\n" \
+    "exec 9> hold\n"                                                                       \
+    "for i in $(seq 200); do [ -s held.txt ] && break; sleep 0.05; done\n"
+
+// In place, a run waits for another that holds the file, and says so once.
+// If that one was interrupted and its file removed meanwhile, the name now
+// holds another file: that one gets the text, not the file no name holds.
 TEST_F(Byteloom, WaitedInPlaceAndWritesTheFileTheNameHolds) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run byteloom as a user its directory refuses";
     std::string unreachable = nobody_cannot_reach(dir);
@@ -201,14 +212,15 @@ TEST_F(Byteloom, WaitedInPlaceAndWritesTheFileTheNameHolds) {
     fs::permissions(dir, fs::perms::others_exec | fs::perms::others_read, fs::perm_options::add);
     fs::permissions(dir / "a.bin", fs::perms::others_read, fs::perm_options::add);
     ProcessResult run = shell(R"(echo old > sub/b.inc; chmod 666 sub/b.inc; chmod 755 sub
-exec 9< sub/b.inc; flock 9
-timeout 15 setpriv --reuid=65534 --regid=65534 --clear-groups "$0" a.bin sub/b.inc > /dev/null 9<&- & run=$!
+)" HOLD_AS_ANOTHER_RUN("sub/b.inc") R"(
+timeout 15 setpriv --reuid=65534 --regid=65534 --clear-groups "$0" a.bin sub/b.inc > /dev/null 9>&- & run=$!
 inode=$(stat -c %i sub/b.inc)
-for i in $(seq 200); do grep -q -- "-> FLOCK .*:$inode " /proc/locks && break; sleep 0.05; done
+for i in $(seq 200); do grep -q -- "-> OFDLCK .*:$inode " /proc/locks && break; sleep 0.05; done
 rm sub/b.inc; echo new > sub/b.inc; chmod 666 sub/b.inc
-exec 9<&-
+exec 9>&-; wait $holder
 wait $run)", 20);
     EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, "byteloom: sub/b.inc: Waiting for another run writing it to finish\n");
     EXPECT_EQ(read("sub/b.inc"), TEXT);
 }
 

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/host/write_all.h"
-#include "platform/host/write_behind.h"
+#include "platform/host/files/write_behind.h"
 
 namespace host {
 namespace {

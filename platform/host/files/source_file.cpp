@@ -18,7 +18,7 @@
 
 #include "platform/host/command_line.h"
 #include "platform/host/failure_reasons.h"
-#include "platform/host/open_names.h"
+#include "platform/host/files/open_names.h"
 #include "platform/host/standard_descriptors.h"
 #include "platform/services.h"
 
