@@ -156,7 +156,7 @@ bool ReplacedFile::name_temporarily() {
     return false;
 }
 
-bool ReplacedFile::commit() {
+bool ReplacedFile::close_named() {
     EndingSignalsHeld held;
     if (state_ != State::WRITING) return errno = EBADF, false;
     bool written = (!sync_ || ::fdatasync(fd_) == 0) && name_temporarily();
@@ -165,16 +165,28 @@ bool ReplacedFile::commit() {
     if (::close(fd_) != 0 && written) written = false, error = errno;
     fd_ = -1;
     state_ = State::CLOSED;
-    if (written && ::renameat(folder_, temporary_, folder_, name_) == 0) {
-        temporary_[0] = '\0';
-        ::close(lock_fd_);
-        lock_fd_ = -1;
-        state_ = State::NONE;
+    if (!written) discard();
+    return errno = error, written;
+}
+
+void ReplacedFile::forget() {
+    EndingSignalsHeld held;
+    if (fd_ >= 0) ::close(fd_);
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+    fd_ = lock_fd_ = -1;
+    temporary_[0] = '\0';
+    state_ = State::NONE;
+}
+
+bool ReplacedFile::commit() {
+    EndingSignalsHeld held;
+    if (!close_named()) return false;
+    if (::renameat(folder_, temporary_, folder_, name_) == 0) {
+        forget();
         return true;
     }
-    bool refused = written && rename_refused(errno);
-    if (written) error = errno;
-    if (!refused) discard();
+    int error = errno;
+    if (!rename_refused(error)) discard();
     return errno = error, false;
 }
 

@@ -49,6 +49,14 @@ public:
     // The temporary's name in the folder; empty while it has none.
     const char* temporary_name() const { return temporary_; }
 
+    // Closes the new file (synced first if asked) under its temporary name,
+    // for a caller that renames or exchanges it itself. False with errno,
+    // the new file gone.
+    bool close_named();
+    // The named temporary is the caller's from now on: it is no longer
+    // removed by discard(), nor locked.
+    void forget();
+
     // Closes the new file (synced first if asked) and renames it over the
     // entry. False with errno when either fails: after a refused rename
     // (rename_refused()) the file is still there, named, for copy_into();
