@@ -1,11 +1,13 @@
 // bin/byteloom while something else acts on its files: a destination name
-// swapped for a link to the source, and a second run on the same
-// destination.
+// swapped for a link to the source, other runs on the same destination, and
+// runs killed at random points.
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "tests/support/converter_binary.h"
@@ -57,6 +59,59 @@ wait $a; echo $? > a.status; wait $b; echo $? > b.status)");
     std::string text = read("out.inc");
     EXPECT_TRUE(text == model_db_text(first) || text == model_db_text(second))
         << "the destination mixes the two texts";
+}
+
+// Many runs at once into one destination in an ordinary folder: each
+// replaces it whole, so a reader only ever finds the whole text, never an
+// empty, cut or missing file; and none is left beside it.
+TEST_F(Byteloom, ParallelRunsNeverShowACutText) {
+    const Bytes source = sample_bytes(20000, 3);
+    const std::string text = model_db_text(source);
+    put("a.bin", source);
+    put("out.inc", Bytes(text.begin(), text.end()));
+    std::atomic<bool> reading{true};
+    std::atomic<int> reads{0}, not_whole{0};
+    std::string path = (dir / "out.inc").string();
+    std::thread reader([&] {
+        while (reading) {
+            std::ifstream file(path, std::ios::binary);
+            std::string seen((std::istreambuf_iterator<char>(file)), {});
+            if (seen != text) ++not_whole;
+            ++reads;
+        }
+    });
+    ProcessResult run = shell(R"(for batch in $(seq 15); do
+  for i in $(seq 20); do { "$0" a.bin out.inc > /dev/null 2>&1 || echo failed; } & done
+  wait
+done)", 120);
+    reading = false;
+    reader.join();
+    EXPECT_EQ(run.out, "") << "some runs failed";
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(not_whole.load(), 0) << "of " << reads.load() << " reads";
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// SIGKILL cannot be caught: the new file has no name while it is written,
+// and a temporary a killed run left named is removed by the next run.
+// Whatever the point, the destination is the old text or the new one.
+TEST_F(Byteloom, KilledAtRandomPointsLeavesNothingBehind) {
+    const Bytes source = sample_bytes(2 << 20, 4);
+    const std::string text = model_db_text(source);
+    put("a.bin", source);
+    put("out.inc", {'o', 'l', 'd'});
+    ProcessResult run = shell(R"(for i in $(seq 200); do
+  "$0" a.bin out.inc > /dev/null 2>&1 & run=$!
+  sleep 0.0$((RANDOM % 40))
+  kill -KILL $run 2> /dev/null; wait $run 2> /dev/null
+done
+ls -A | grep -c '^\.byteloom-' > killed.txt
+"$0" a.bin other.inc > /dev/null)", 120);
+    EXPECT_EQ(run.exit_status, 0);
+    std::string dest = read("out.inc");
+    EXPECT_TRUE(dest == "old" || dest == text) << "the destination is neither text";
+    EXPECT_LE(std::stoi(read("killed.txt")), 2) << "temporaries left by the kills";
+    EXPECT_TRUE(leftovers().empty()) << "the next run left them";
 }
 
 }  // namespace

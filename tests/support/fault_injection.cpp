@@ -1,8 +1,14 @@
 // Preloaded into bin/byteloom by tests (LD_PRELOAD) to make the system fail
 // where no file can be made to: FAULT_READ=FD:N fails the Nth read of
-// descriptor FD with EIO; FAULT_THREAD_START=1 fails every pthread_create
-// with EAGAIN.
+// descriptor FD with EIO; FAULT_EOF=FD:N has the Nth read of FD and every
+// one after it find the end of the file (a file cut while it is read);
+// FAULT_THREAD_START=1 fails every pthread_create with EAGAIN;
+// FAULT_CLOSE=1 fails the first close of a regular file open for writing
+// with EIO, after closing it; FAULT_RENAME=1 fails every renameat with EIO.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -14,12 +20,28 @@
 namespace {
 
 std::atomic<int> reads_seen{0};
+std::atomic<int> reads_before_end{0};
+std::atomic<bool> close_failed{false};
 
 bool read_fails(int fd) {
     const char* setting = std::getenv("FAULT_READ");
     int failing_fd, failing_read;
     if (setting == nullptr || std::sscanf(setting, "%d:%d", &failing_fd, &failing_read) != 2) return false;
     return fd == failing_fd && ++reads_seen == failing_read;
+}
+
+bool read_finds_end(int fd) {
+    const char* setting = std::getenv("FAULT_EOF");
+    int cut_fd, first_empty;
+    if (setting == nullptr || std::sscanf(setting, "%d:%d", &cut_fd, &first_empty) != 2) return false;
+    return fd == cut_fd && ++reads_before_end >= first_empty;
+}
+
+bool writable_regular_file(int fd) {
+    struct stat info;
+    int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && fstat(fd, &info) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -31,7 +53,29 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
         errno = EIO;
         return -1;
     }
+    if (read_finds_end(fd)) return 0;
     return real(fd, buffer, count);
+}
+
+extern "C" int close(int fd) {
+    using Close = int (*)(int);
+    static Close real = reinterpret_cast<Close>(dlsym(RTLD_NEXT, "close"));
+    bool fails = std::getenv("FAULT_CLOSE") != nullptr && writable_regular_file(fd) &&
+                 !close_failed.exchange(true);
+    int result = real(fd);
+    if (!fails) return result;
+    errno = EIO;
+    return -1;
+}
+
+extern "C" int renameat(int from_folder, const char* from, int to_folder, const char* to) {
+    using Rename = int (*)(int, const char*, int, const char*);
+    static Rename real = reinterpret_cast<Rename>(dlsym(RTLD_NEXT, "renameat"));
+    if (std::getenv("FAULT_RENAME") != nullptr) {
+        errno = EIO;
+        return -1;
+    }
+    return real(from_folder, from, to_folder, to);
 }
 
 extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes,

@@ -258,14 +258,13 @@ bool close_file(FileHandle handle, bool text_whole) {
     bool written = host::finish_writes(handle);
     if (!written) return host::write_failed(handle);
     bool replaced = host::replacement.pending() && handle == host::replacement.descriptor();
-    if (!replaced && ::close(handle) != 0) return host::write_failed(handle);
+    if (!text_whole) host::discard_destination();  // before the close, which an emptying needs
+    if (!replaced && ::close(handle) != 0 && text_whole) return host::write_failed(handle);
     bool kept = true;
-    if (!text_whole) {
-        host::discard_destination();
-    } else if (replaced) {
+    if (text_whole && replaced) {
         kept = host::commit_replacement();
         if (!kept) host::say_why(host::name_of(handle));
-    } else {
+    } else if (text_whole) {
         host::EndingSignalsHeld held;
         host::release_in_place_file();
         host::ignore_ending_signals();

@@ -116,6 +116,12 @@ bool write_behind(int fd, const uint8_t* bytes, size_t count) {
     return error == 0;
 }
 
+void pass_on_written() {
+    pthread_mutex_lock(&lock);
+    if (destination >= 0 && failure == 0 && blocks[filling].count != 0) hand_over_filling_block();
+    pthread_mutex_unlock(&lock);
+}
+
 bool finish_writes(int fd) {
     pthread_mutex_lock(&lock);
     int error = 0;
