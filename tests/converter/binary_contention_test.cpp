@@ -65,7 +65,7 @@ wait $a; echo $? > a.status; wait $b; echo $? > b.status)");
 // replaces it whole, so a reader only ever finds the whole text, never an
 // empty, cut or missing file; and none is left beside it.
 TEST_F(Byteloom, ParallelRunsNeverShowACutText) {
-    const Bytes source = sample_bytes(20000, 3);
+    const Bytes source = sample_bytes(200000, 3);
     const std::string text = model_db_text(source);
     put("a.bin", source);
     put("out.inc", Bytes(text.begin(), text.end()));
@@ -80,7 +80,7 @@ TEST_F(Byteloom, ParallelRunsNeverShowACutText) {
             ++reads;
         }
     });
-    ProcessResult run = shell(R"(for batch in $(seq 15); do
+    ProcessResult run = shell(R"(for batch in $(seq 40); do
   for i in $(seq 20); do { "$0" a.bin out.inc > /dev/null 2>&1 || echo failed; } & done
   wait
 done)", 120);
@@ -96,17 +96,18 @@ done)", 120);
 // and a temporary a killed run left named is removed by the next run.
 // Whatever the point, the destination is the old text or the new one.
 TEST_F(Byteloom, KilledAtRandomPointsLeavesNothingBehind) {
-    const Bytes source = sample_bytes(2 << 20, 4);
+    // A run of 4 MiB takes a few milliseconds: most kills land in it.
+    const Bytes source = sample_bytes(4 << 20, 4);
     const std::string text = model_db_text(source);
     put("a.bin", source);
     put("out.inc", {'o', 'l', 'd'});
-    ProcessResult run = shell(R"(for i in $(seq 200); do
+    ProcessResult run = shell(R"sh(for i in $(seq 200); do
   "$0" a.bin out.inc > /dev/null 2>&1 & run=$!
-  sleep 0.0$((RANDOM % 40))
+  sleep "$(printf '0.%03d' $((RANDOM % 8)))"
   kill -KILL $run 2> /dev/null; wait $run 2> /dev/null
 done
 ls -A | grep -c '^\.byteloom-' > killed.txt
-"$0" a.bin other.inc > /dev/null)", 120);
+"$0" a.bin other.inc > /dev/null)sh", 120);
     EXPECT_EQ(run.exit_status, 0);
     std::string dest = read("out.inc");
     EXPECT_TRUE(dest == "old" || dest == text) << "the destination is neither text";

@@ -494,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, ByteloomInPlaceReading, testing::ValuesIn(IN_P
 TEST_F(Byteloom, SignalAtTheCommitEndsTheRunComplete) {
     put("a.bin", SOURCE);
     put("b.inc", {'o', 'l', 'd'});
-    ProcessResult run = shell(R"(command -v strace > /dev/null || exit 77
+    ProcessResult run = shell(R"(set -m; command -v strace > /dev/null || exit 77
 strace -f -qq -o /dev/null -e inject=rename,renameat,renameat2:delay_enter=2000000 \
   "$0" a.bin b.inc > console.txt 2> err.txt & tracer=$!
 for i in $(seq 200); do
