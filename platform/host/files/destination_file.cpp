@@ -39,6 +39,8 @@ constexpr char STANDARD_OUTPUT[] = "standard output";
 constexpr char INTERRUPTED[] = "\r\nInterrupted\r\n";
 
 constexpr char SAME_AS_SOURCE[] = "Same file as the source";
+// Of the temporaries in a folder, byteloom's start ".byteloom-".
+constexpr char MARK[] = "byteloom";
 
 bool broken_pipe_ends_quietly = true;
 
@@ -154,9 +156,9 @@ Creation replace_regular(const char* name, const struct stat* existing, int sour
         say_why(name);
         return Creation::FAILED;
     }
-    remove_stale_temporaries(destination.folder, program_name());
+    remove_stale_temporaries(destination.folder, MARK);
     ReplacementOptions options;
-    options.mark = program_name();
+    options.mark = MARK;
     if (!replacement.begin(destination.folder, destination.name, options)) {
         if (existing != nullptr && folder_refused(errno))
             return write_in_place(destination, name, source, handle);
