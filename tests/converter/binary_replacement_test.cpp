@@ -541,6 +541,11 @@ const AccessListCase ACCESS_LIST_CASES[] = {
      R"(echo old > b.inc; chmod 0640 b.inc; setfacl -m u:65534:rw b.inc || exit 77
 getfacl -c b.inc > before.txt; "$0" a.bin b.inc > /dev/null
 getfacl -c b.inc | diff before.txt - && echo same)"},
+    {"where no list can be set, the owning group gets no more than it had",
+     R"(echo old > b.inc; chmod 0640 b.inc; setfacl -m u:65534:rw b.inc || exit 77
+LD_PRELOAD=)" FAULT_INJECTION_PATH R"sh( FAULT_ACCESS_LIST=1 ASAN_OPTIONS=verify_asan_link_order=0 \
+  "$0" a.bin b.inc > /dev/null
+[ "$(stat -c %a b.inc)" = 640 ] && echo same)sh"},
     {"a new file takes the folder's default list",
      R"(mkdir d; setfacl -d -m u:65534:rw d || exit 77; : > d/made-by-the-shell
 "$0" a.bin d/b.inc > /dev/null

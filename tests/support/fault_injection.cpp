@@ -4,7 +4,8 @@
 // one after it find the end of the file (a file cut while it is read);
 // FAULT_THREAD_START=1 fails every pthread_create with EAGAIN;
 // FAULT_CLOSE=1 fails the first close of a regular file open for writing
-// with EIO, after closing it; FAULT_RENAME=1 fails every renameat with EIO.
+// with EIO, after closing it; FAULT_RENAME=1 fails every renameat with EIO;
+// FAULT_ACCESS_LIST=1 has every fsetxattr find no support for it.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -84,4 +85,14 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
     static Create real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
     if (std::getenv("FAULT_THREAD_START") != nullptr) return EAGAIN;
     return real(thread, attributes, start, argument);
+}
+
+extern "C" int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+    using Set = int (*)(int, const char*, const void*, size_t, int);
+    static Set real = reinterpret_cast<Set>(dlsym(RTLD_NEXT, "fsetxattr"));
+    if (std::getenv("FAULT_ACCESS_LIST") != nullptr) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return real(fd, name, value, size, flags);
 }
