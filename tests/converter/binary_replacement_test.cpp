@@ -460,8 +460,8 @@ struct InPlaceReadCase {
 void PrintTo(const InPlaceReadCase& c, std::ostream* os) { print_case_name(c.name, os); }
 
 const InPlaceReadCase IN_PLACE_READ_CASES[] = {
-    {"a failed read", "FAULT_READ=3:2", "byteloom: a.bin: Input/output error\n"},
-    {"a source cut while it is read", "FAULT_EOF=3:2",
+    {"a failed read", "FAULT_READ=a.bin:2", "byteloom: a.bin: Input/output error\n"},
+    {"a source cut while it is read", "FAULT_EOF=a.bin:2",
      "byteloom: a.bin: Ended before its size was read\n"},
 };
 

@@ -80,7 +80,7 @@ os.execv(sys.argv[1], [sys.argv[1], "/dev/fd/7", "b.inc"])' "$0")",
      BANNER_TEXT + PIPED + READ_ERROR_TEXT + COMPLETE_TEXT + count_report(9 << 16),
      "byteloom: standard input: Input/output error\n", 1, nullptr, "old\n"},
     {"a file cut while it is read", "LD_PRELOAD=" FAULT_INJECTION_PATH
-     " FAULT_EOF=3:2 ASAN_OPTIONS=verify_asan_link_order=0 \"$0\" zeros.bin b.inc",
+     " FAULT_EOF=zeros.bin:2 ASAN_OPTIONS=verify_asan_link_order=0 \"$0\" zeros.bin b.inc",
      BANNER_TEXT + size_report("zeros.bin", 1 << 20) + READ_ERROR_TEXT + COMPLETE_TEXT,
      "byteloom: zeros.bin: Ended before its size was read\n", 1, nullptr, ""},
     {"a named pipe is refused at once", R"(mkfifo p; "$0" p b.inc)", BANNER_TEXT + NOT_FOUND_TEXT,

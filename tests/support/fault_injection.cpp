@@ -1,7 +1,8 @@
 // Preloaded into bin/byteloom by tests (LD_PRELOAD) to make the system fail
 // where no file can be made to: FAULT_READ=FD:N fails the Nth read of
-// descriptor FD with EIO; FAULT_EOF=FD:N has the Nth read of FD and every
-// one after it find the end of the file (a file cut while it is read);
+// descriptor FD (a number, or the name of the file it reads) with EIO;
+// FAULT_EOF=FD:N has the Nth read of FD and every one after it find the
+// end of the file (a file cut while it is read);
 // FAULT_THREAD_START=1 fails every pthread_create with EAGAIN;
 // FAULT_CLOSE=1 fails the first close of a regular file open for writing
 // with EIO, after closing it; FAULT_RENAME=1 fails every renameat with EIO;
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -24,18 +26,37 @@ std::atomic<int> reads_seen{0};
 std::atomic<int> reads_before_end{0};
 std::atomic<bool> close_failed{false};
 
+// Whether `fd` is the one a setting names: by its number, or by the
+// name of the file it reads (descriptor numbers shift with what the
+// program inherited).
+bool named(int fd, const char* which) {
+    char* end;
+    long number = std::strtol(which, &end, 10);
+    if (*end == '\0') return fd == number;
+    char link[64], path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    ssize_t n = readlink(link, path, sizeof path - 1);
+    if (n <= 0) return false;
+    path[n] = '\0';
+    const char* base = std::strrchr(path, '/');
+    return std::strcmp(base ? base + 1 : path, which) == 0;
+}
+
+// "WHICH:N" from the environment variable `setting`.
+bool matches(int fd, const char* setting, int* n) {
+    const char* value = std::getenv(setting);
+    char which[256];
+    return value != nullptr && std::sscanf(value, "%255[^:]:%d", which, n) == 2 && named(fd, which);
+}
+
 bool read_fails(int fd) {
-    const char* setting = std::getenv("FAULT_READ");
-    int failing_fd, failing_read;
-    if (setting == nullptr || std::sscanf(setting, "%d:%d", &failing_fd, &failing_read) != 2) return false;
-    return fd == failing_fd && ++reads_seen == failing_read;
+    int failing_read;
+    return matches(fd, "FAULT_READ", &failing_read) && ++reads_seen == failing_read;
 }
 
 bool read_finds_end(int fd) {
-    const char* setting = std::getenv("FAULT_EOF");
-    int cut_fd, first_empty;
-    if (setting == nullptr || std::sscanf(setting, "%d:%d", &cut_fd, &first_empty) != 2) return false;
-    return fd == cut_fd && ++reads_before_end >= first_empty;
+    int first_empty;
+    return matches(fd, "FAULT_EOF", &first_empty) && ++reads_before_end >= first_empty;
 }
 
 bool writable_regular_file(int fd) {

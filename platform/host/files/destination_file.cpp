@@ -48,6 +48,7 @@ bool broken_pipe_ends_quietly = true;
 // it is replaced.
 FolderEntry destination;
 const char* destination_name = "";
+int destination_source = -1;
 ReplacedFile replacement;
 
 // Only async-signal-safe calls.
@@ -176,28 +177,46 @@ Creation replace_regular(const char* name, const struct stat* existing, int sour
 
 // A folder that would not rename the new file over the old one (a sticky
 // folder and another user's file, a file mounted over): the whole new text
-// is copied into the old file, held against other runs meanwhile.
+// is copied into the old file, written in place as where the folder takes
+// no new file, so that a failure or an interrupt on the way empties it.
+// Says why when it fails.
 bool copy_in_place() {
-    int fd = ::openat(destination.folder, destination.name, O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || !hold_against_other_runs(fd, destination_name)) {
-        int error = errno;
-        if (fd >= 0) ::close(fd);
+    FileHandle fd;
+    if (write_in_place(destination, destination_name, destination_source, &fd) != Creation::CREATED) {
         replacement.discard();
-        return errno = error, false;
+        return false;
     }
     bool copied = replacement.copy_into(fd);
-    int error = errno;
-    if (::close(fd) != 0 && copied) copied = false, error = errno;
-    return errno = error, copied;
+    if (::close(fd) != 0) copied = false;
+    if (!copied) say_why(destination_name);
+    EndingSignalsHeld held;
+    if (copied) {
+        release_in_place_file();
+    } else {
+        remove_in_place_file();
+    }
+    forget_name(fd);
+    return copied;
 }
 
 // The text is whole once it has its name: an ending signal then changes
 // nothing, and the run says "...complete." and ends with status 0.
+// Says why when it fails.
 bool commit_replacement() {
-    EndingSignalsHeld held;
-    bool kept = replacement.commit() || (rename_refused(errno) && replacement.pending() && copy_in_place());
-    if (kept) ignore_ending_signals();
-    return kept;
+    {
+        EndingSignalsHeld held;
+        if (replacement.commit()) {
+            ignore_ending_signals();
+            return true;
+        }
+    }
+    if (!(rename_refused(errno) && replacement.pending())) {
+        say_why(destination_name);
+        return false;
+    }
+    if (!copy_in_place()) return false;
+    ignore_ending_signals();
+    return true;
 }
 
 }  // namespace
@@ -229,6 +248,7 @@ Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
         return Creation::FAILED;
     }
     host::destination_name = name;
+    host::destination_source = source;
     if (!host::reach_entry(name, &host::destination)) {
         host::say_why(name);
         return Creation::FAILED;
@@ -265,7 +285,6 @@ bool close_file(FileHandle handle, bool text_whole) {
     bool kept = true;
     if (text_whole && replaced) {
         kept = host::commit_replacement();
-        if (!kept) host::say_why(host::name_of(handle));
     } else if (text_whole) {
         host::EndingSignalsHeld held;
         host::release_in_place_file();
