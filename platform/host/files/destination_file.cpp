@@ -38,7 +38,6 @@ using platform::FileHandle;
 constexpr char STANDARD_OUTPUT[] = "standard output";
 constexpr char INTERRUPTED[] = "\r\nInterrupted\r\n";
 
-constexpr char SAME_AS_SOURCE[] = "Same file as the source";
 // Of the temporaries in a folder, byteloom's start ".byteloom-".
 constexpr char MARK[] = "byteloom";
 

@@ -90,6 +90,7 @@ platform::Creation write_in_place(const FolderEntry& entry, const char* name, in
     int fd = open_in_place(entry, name);
     if (fd >= 0 && holds_source(fd, source)) {
         ::close(fd);
+        say_why(name, SAME_AS_SOURCE);
         return Creation::HOLDS_SOURCE;
     }
     if (fd < 0 || !empty_and_remove_on_failure(fd, entry)) {
