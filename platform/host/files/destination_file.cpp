@@ -248,13 +248,19 @@ Creation create_file(const char* name, FileHandle source, FileHandle* handle) {
     }
     host::destination_name = name;
     host::destination_source = source;
-    if (!host::reach_entry(name, &host::destination)) {
-        host::say_why(name);
-        return Creation::FAILED;
-    }
     struct stat existing;
-    int follow = host::destination.stands_for_open_file ? 0 : AT_SYMLINK_NOFOLLOW;
-    bool exists = ::fstatat(host::destination.folder, host::destination.name, &existing, follow) == 0;
+    bool exists = false;
+    // A name that became a link since its links were followed is followed
+    // again.
+    for (int tries = 0; tries < 3; ++tries) {
+        if (!host::reach_entry(name, &host::destination)) {
+            host::say_why(name);
+            return Creation::FAILED;
+        }
+        int follow = host::destination.stands_for_open_file ? 0 : AT_SYMLINK_NOFOLLOW;
+        exists = ::fstatat(host::destination.folder, host::destination.name, &existing, follow) == 0;
+        if (!exists || !S_ISLNK(existing.st_mode)) break;
+    }
     if (!exists && errno != ENOENT) {
         host::say_why(name);
         return Creation::FAILED;
