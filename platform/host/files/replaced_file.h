@@ -62,13 +62,14 @@ public:
     // (rename_refused()) the file is still there, named, for copy_into();
     // after any other failure it is gone.
     bool commit();
-    // Copies the whole new file into `fd` (a destination opened in place,
-    // its old bytes still there), cut to the new length, and then removes
-    // the new file. False with errno.
+    // Copies the whole new file into `fd` (the destination opened in place)
+    // from its start, the old bytes cut off first, and then removes the new
+    // file. False with errno.
     bool copy_into(int fd);
     // Removes the new file. Async-signal-safe.
     void discard();
 
+    // Whether there is a new file that discard() would remove.
     bool pending() const { return state_ != State::NONE; }
 
 private:
