@@ -50,9 +50,10 @@ const char* destination_name = "";
 int destination_source = -1;
 ReplacedFile replacement;
 
-// Only async-signal-safe calls.
+// Only async-signal-safe calls, and none that closes what the writing
+// thread may be writing.
 void on_interrupt() {
-    replacement.discard();
+    replacement.discard_on_the_way_out();
     remove_in_place_file();
     write_all(console_descriptor(), INTERRUPTED, sizeof INTERRUPTED - 1);
 }

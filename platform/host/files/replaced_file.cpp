@@ -222,6 +222,12 @@ void ReplacedFile::discard() {
     state_ = State::NONE;
 }
 
+void ReplacedFile::discard_on_the_way_out() {
+    if (state_ == State::NONE) return;
+    if (temporary_[0] != '\0') ::unlinkat(folder_, temporary_, 0);
+    state_ = State::NONE;
+}
+
 int remove_stale_temporaries(int folder, const char* mark) {
     int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) return 0;

@@ -66,8 +66,13 @@ public:
     // from its start, the old bytes cut off first, and then removes the new
     // file. False with errno.
     bool copy_into(int fd);
-    // Removes the new file. Async-signal-safe.
+    // Removes the new file and closes its descriptors.
     void discard();
+    // Removes the new file's name, if it has one, and leaves its
+    // descriptors open: the process ends right after, which takes a
+    // nameless file with it. Async-signal-safe, and safe while another
+    // thread still writes the file.
+    void discard_on_the_way_out();
 
     // Whether there is a new file that discard() would remove.
     bool pending() const { return state_ != State::NONE; }
