@@ -449,20 +449,24 @@ TEST_P(ByteloomWrapped, FinishesUnderFlock) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, ByteloomWrapped, testing::ValuesIn(WRAPPED_CASES), CaseName());
 
-// In place, a source that fails or ends early leaves the file empty, never
-// a cut text with a new date that make would take for up to date.
+// In place, a source that fails or ends early, or a close that fails,
+// leaves the file empty, never a cut text with a new date that make would
+// take for up to date.
 struct InPlaceReadCase {
     const char* name;
     const char* fault;
+    std::string console_after_report;
     const char* reason;
 };
 
 void PrintTo(const InPlaceReadCase& c, std::ostream* os) { print_case_name(c.name, os); }
 
 const InPlaceReadCase IN_PLACE_READ_CASES[] = {
-    {"a failed read", "FAULT_READ=a.bin:2", "byteloom: a.bin: Input/output error\n"},
-    {"a source cut while it is read", "FAULT_EOF=a.bin:2",
+    {"a failed read", "FAULT_READ=a.bin:2", READ_ERROR_TEXT + COMPLETE_TEXT,
+     "byteloom: a.bin: Input/output error\n"},
+    {"a source cut while it is read", "FAULT_EOF=a.bin:2", READ_ERROR_TEXT + COMPLETE_TEXT,
      "byteloom: a.bin: Ended before its size was read\n"},
+    {"a failed close", "FAULT_CLOSE=1", WRITE_ERROR_TEXT, "byteloom: sub/b.inc: Input/output error\n"},
 };
 
 class ByteloomInPlaceReading : public Byteloom,
@@ -481,7 +485,7 @@ timeout 15 setpriv --reuid=65534 --regid=65534 --clear-groups env LD_PRELOAD=)")
                               FAULT_INJECTION_PATH + " ASAN_OPTIONS=verify_asan_link_order=0 " +
                               c.fault + R"( "$0" a.bin sub/b.inc)");
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_EQ(run.out, BANNER_TEXT + size_report("a.bin", 1 << 20) + READ_ERROR_TEXT + COMPLETE_TEXT);
+    EXPECT_EQ(run.out, BANNER_TEXT + size_report("a.bin", 1 << 20) + c.console_after_report);
     EXPECT_EQ(run.err, c.reason);
     EXPECT_EQ(read("sub/b.inc"), "") << "a cut text stayed";
 }

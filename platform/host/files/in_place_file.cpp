@@ -21,7 +21,7 @@ namespace {
 // a failure or an interrupt removes it, while its name still holds it.
 // Read by the signal handler: changed only while the ending signals are held.
 volatile sig_atomic_t in_place_claimed = 0;
-int in_place_fd = -1;
+int in_place_fd = -1;  // a second descriptor of the file, which outlives a failed close
 FolderEntry in_place_entry;
 struct stat in_place_identity;
 
@@ -46,7 +46,11 @@ void remove_in_place_file() {
     in_place_claimed = 0;
 }
 
-void release_in_place_file() { in_place_claimed = 0; }
+void release_in_place_file() {
+    in_place_claimed = 0;
+    if (in_place_fd >= 0) ::close(in_place_fd);
+    in_place_fd = -1;
+}
 
 namespace {
 
@@ -73,7 +77,8 @@ bool empty_and_remove_on_failure(int fd, const FolderEntry& entry) {
     EndingSignalsHeld held;
     struct stat info;
     if (::fstat(fd, &info) != 0 || (info.st_size != 0 && ::ftruncate(fd, 0) != 0)) return false;
-    in_place_fd = fd;
+    in_place_fd = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (in_place_fd < 0) return false;
     in_place_entry.folder = entry.folder;
     std::strcpy(in_place_entry.name, entry.name);
     in_place_entry.stands_for_open_file = entry.stands_for_open_file;
