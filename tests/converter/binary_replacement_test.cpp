@@ -499,7 +499,8 @@ TEST_F(Byteloom, SignalAtTheCommitEndsTheRunComplete) {
     put("a.bin", SOURCE);
     put("b.inc", {'o', 'l', 'd'});
     ProcessResult run = shell(R"(set -m; command -v strace > /dev/null || exit 77
-strace -f -qq -o /dev/null -e inject=rename,renameat,renameat2:delay_enter=2000000 \
+# LeakSanitizer cannot work under a tracer.
+ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e inject=rename,renameat,renameat2:delay_enter=2000000 \
   "$0" a.bin b.inc > console.txt 2> err.txt & tracer=$!
 for i in $(seq 200); do
   run=$(pgrep -P $tracer)
@@ -510,7 +511,7 @@ done
 kill -INT $run; wait $tracer)", 20);
     if (run.exit_status == 77) GTEST_SKIP() << "strace is not installed (tools/install-test-packages.sh)";
     if (run.exit_status == 78) GTEST_SKIP() << "strace cannot slow the rename here";
-    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.exit_status, 0) << read("err.txt");
     EXPECT_EQ(read("console.txt"), whole_run_console("a.bin", 1000));
     EXPECT_EQ(read("b.inc"), TEXT);
 }
