@@ -115,4 +115,44 @@ ls -A | grep -c '^\.byteloom-' > killed.txt
     EXPECT_TRUE(leftovers().empty()) << "the next run left them";
 }
 
+// A temporary of this program whose run has gone (nobody holds its lock)
+// is removed by the next run in its folder; one whose run lives (here
+// flock(1) holds it as a run would), and names of other forms, stay.
+TEST_F(Byteloom, StaleTemporariesAreRemovedByTheNextRun) {
+    put("a.bin", sample_bytes(1000));
+    ProcessResult run = shell(R"(for name in .byteloom-Stale1 .byteloom-Live22 .byteloom-notours .byteloom-ab; do
+  echo x > $name
+done
+flock .byteloom-Live22 "$0" a.bin b.inc > /dev/null && ls -A | grep '^\.byteloom')");
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, ".byteloom-Live22\n.byteloom-ab\n.byteloom-notours\n");
+}
+
+// A FAT file system (through FUSE) has no nameless files: the new file is
+// a named temporary, which a killed run leaves and the next run removes.
+TEST_F(Byteloom, OnFatAKilledRunsTemporaryGoesWithTheNextRun) {
+    if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse: FUSE is missing";
+    ProcessResult tools = shell("command -v fusefat && command -v mkfs.vfat");
+    if (tools.exit_status != 0)
+        GTEST_SKIP() << "fusefat or mkfs.vfat is not installed (tools/install-test-packages.sh)";
+    const Bytes source = sample_bytes(1 << 20, 8);
+    put("a.bin", source);
+    ProcessResult run = shell(R"sh(mkdir stick; mkfs.vfat -C stick.img 16384 > /dev/null || exit 78
+fusefat -o rw+ stick.img stick > /dev/null 2>&1 || exit 77
+"$0" a.bin stick/out.inc > /dev/null & run=$!
+for i in $(seq 400); do [ -n "$(ls -A stick)" ] && break; sleep 0.01; done
+kill -KILL $run; wait $run
+ls -A stick > killed.txt
+"$0" a.bin stick/out.inc > /dev/null; s=$?
+ls -A stick > after.txt; cp stick/out.inc out.inc
+fusermount -u stick || umount stick
+exit $s)sh", 60);
+    if (run.exit_status == 77) GTEST_SKIP() << "fusefat cannot mount here";
+    ASSERT_NE(run.exit_status, 78) << run.err;
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(read("killed.txt").rfind(".byteloom-", 0), 0u) << "the killed run's new file: " << read("killed.txt");
+    EXPECT_EQ(read("after.txt"), "out.inc\n");
+    EXPECT_TRUE(read("out.inc") == model_db_text(source)) << "text differs from the model";
+}
+
 }  // namespace
