@@ -137,10 +137,15 @@ bool OutputSet::add(const std::string& name, const std::string& bytes, std::stri
         return false;
     }
     bool ok = write_bytes(file.descriptor(), bytes);
-    if (!ok) file.discard();
+    if (!ok) {
+        int saved = errno;
+        file.discard();
+        errno = saved;
+    }
     ok = ok && file.close_named();
     if (ok) {
-        pending_.push_back({name, path_of(file.temporary_name()), path_of(OLD_PREFIX + name), Swap::NOT_YET});
+        pending_.push_back(
+            {name, path_of(file.temporary_name()), path_of(OLD_PREFIX + name), Swap::NOT_YET});
         file.forget();
     } else {
         error = reason("write", path_of(name));

@@ -11,11 +11,11 @@
 
 #include "platform/host/command_line.h"
 #include "platform/host/console.h"
-#include "platform/host/files/destination_file.h"
 #include "platform/host/failure_reasons.h"
+#include "platform/host/files/destination_file.h"
+#include "platform/host/files/same_file.h"
 #include "platform/host/program_start.h"
 #include "platform/host/standard_descriptors.h"
-#include "platform/host/files/same_file.h"
 #include "platform/host/write_all.h"
 #include "platform/services.h"
 

@@ -5,8 +5,8 @@
 // yet holds data) is read as it comes, in the same fixed buffer. Every
 // failure of the system says why on standard error.
 #include <fcntl.h>
-#include <poll.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>

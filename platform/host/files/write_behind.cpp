@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/host/write_all.h"
 #include "platform/host/files/write_behind.h"
+#include "platform/host/write_all.h"
 
 namespace host {
 namespace {
