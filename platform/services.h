@@ -98,6 +98,11 @@ bool command_line_names(const char** first, const char** second);
 // backend is ready. It ends through terminate().
 void program_main();
 
+// Called by a backend before it waits on a source that has nothing more
+// for now (a pipe, a terminal): the program writes out the output it holds.
+// Only a program whose backend has such sources provides it.
+void program_pass_on_output();
+
 // program_main() cut at its wait for retrace, for a backend that must not
 // block (a browser page): program_start() once, then one program_frame() a frame.
 void program_start();

@@ -140,19 +140,22 @@ wait $run)");
 }
 
 // A stream that stalls: the text of what came so far goes out while the
-// input waits, as cat passes on what it has. 100,000 bytes make a text
-// smaller than one block of the writes behind.
+// input waits, as cat passes on what it has; all but the text of the block
+// the read was filling (under 256 bytes) and the line end still to come.
+// 100,000 bytes make a text smaller than one block of the writes behind.
 TEST_F(Byteloom, StalledStreamPassesOnItsText) {
-    shell(R"(mkfifo in
+    const std::string text = model_db_text(Bytes(100000, 0));
+    const size_t least = text.size() - 600;
+    shell(R"sh(mkfifo in
 "$0" - - < in > out.txt 2> /dev/null & run=$!
 exec 3> in
 head -c 100000 /dev/zero >&3
-for i in $(seq 200); do [ -s out.txt ] && break; sleep 0.05; done
+for i in $(seq 200); do [ "$(stat -c %s out.txt)" -ge )sh" + std::to_string(least) + R"sh( ] && break; sleep 0.05; done
 stat -c %s out.txt > seen.txt
 exec 3>&-
-wait $run)");
-    EXPECT_GT(std::stoul(read("seen.txt")), 0u) << "nothing written while the input stalled";
-    EXPECT_EQ(read("out.txt"), model_db_text(Bytes(100000, 0)));
+wait $run)sh");
+    EXPECT_GE(std::stoul(read("seen.txt")), least) << "of " << text.size() << " while the input stalled";
+    EXPECT_EQ(read("out.txt"), text);
 }
 
 // 1 GiB through a pipe, in memory that does not grow with it. The peak is

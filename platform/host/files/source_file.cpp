@@ -60,7 +60,10 @@ bool nothing_waiting(int fd) {
 
 // False on failure; 0 bytes at the end of the file.
 bool refill(int fd) {
-    if (may_stall(fd) && nothing_waiting(fd)) host::pass_on_written();
+    if (may_stall(fd) && nothing_waiting(fd)) {
+        program_pass_on_output();
+        host::pass_on_written();
+    }
     ssize_t n;
     do n = ::read(fd, ahead.data, sizeof ahead.data);
     while (n < 0 && errno == EINTR);
