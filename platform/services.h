@@ -79,7 +79,8 @@ bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count,
 // False when the file's data may not all have reached it. `text_whole` is
 // false when the run could not read all of its source: a backend that
 // writes the text beside the destination then leaves the destination as it
-// was; one that writes in place keeps the text of what was read.
+// was; DOS, which writes in place, keeps the text of what was read, and the
+// host, where it must write in place, leaves the file empty.
 bool close_file(FileHandle handle, bool text_whole);
 
 // --- Command line ----------------------------------------------------------
