@@ -129,7 +129,8 @@ flock .byteloom-Live22 "$0" a.bin b.inc > /dev/null && ls -A | grep '^\.byteloom
 }
 
 // A FAT file system (through FUSE) has no nameless files: the new file is
-// a named temporary, which a killed run leaves and the next run removes.
+// a named temporary, which a killed run (held waiting on its input) leaves
+// and the next run removes.
 TEST_F(Byteloom, OnFatAKilledRunsTemporaryGoesWithTheNextRun) {
     if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse: FUSE is missing";
     ProcessResult tools = shell("command -v fusefat && command -v mkfs.vfat");
@@ -139,9 +140,12 @@ TEST_F(Byteloom, OnFatAKilledRunsTemporaryGoesWithTheNextRun) {
     put("a.bin", source);
     ProcessResult run = shell(R"sh(mkdir stick; mkfs.vfat -C stick.img 16384 > /dev/null || exit 78
 fusefat -o rw+ stick.img stick > /dev/null 2>&1 || exit 77
-"$0" a.bin stick/out.inc > /dev/null & run=$!
-for i in $(seq 400); do [ -n "$(ls -A stick)" ] && break; sleep 0.01; done
-kill -KILL $run; wait $run
+mkfifo in
+"$0" - stick/out.inc < in > /dev/null & run=$!
+exec 3> in
+head -c 100000 /dev/zero >&3
+for i in $(seq 400); do [ -n "$(ls -A stick)" ] && break; sleep 0.05; done
+kill -KILL $run; wait $run; exec 3>&-
 ls -A stick > killed.txt
 "$0" a.bin stick/out.inc > /dev/null; s=$?
 ls -A stick > after.txt; cp stick/out.inc out.inc
