@@ -551,6 +551,10 @@ getfacl -c b.inc | diff before.txt - && echo same)"},
 LD_PRELOAD=)" FAULT_INJECTION_PATH R"sh( FAULT_ACCESS_LIST=1 ASAN_OPTIONS=verify_asan_link_order=0 \
   "$0" a.bin b.inc > /dev/null
 [ "$(stat -c %a b.inc)" = 640 ] && echo same)sh"},
+    {"an old file without a list gets none from the folder's default",
+     R"(mkdir d; echo old > d/b.inc; chmod 0640 d/b.inc; setfacl -d -m u:65534:rw d || exit 77
+getfacl -c d/b.inc > before.txt; "$0" a.bin d/b.inc > /dev/null
+getfacl -c d/b.inc | diff before.txt - && echo same)"},
     {"a new file takes the folder's default list",
      R"(mkdir d; setfacl -d -m u:65534:rw d || exit 77; : > d/made-by-the-shell
 "$0" a.bin d/b.inc > /dev/null

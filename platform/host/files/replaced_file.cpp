@@ -85,7 +85,12 @@ bool ReplacedFile::begin(int folder, const char* name, const ReplacementOptions&
 
 bool ReplacedFile::open_nameless() {
     fd_ = ::openat(folder_, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    return fd_ >= 0 && lock_and_keep();
+    if (fd_ < 0) return false;
+    if (lock_and_keep()) return true;
+    int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    return errno = error, false;
 }
 
 // A named temporary is locked at once; one that a sweeping run locked
@@ -128,13 +133,20 @@ void ReplacedFile::carry_over(const struct stat& old) {
     if (old_fd < 0) return;
     char path[32];
     proc_path(old_fd, path, sizeof path);
-    unsigned char list[4096];
+    static unsigned char list[1 << 16];
     ssize_t size = ::getxattr(path, ACCESS_LIST, list, sizeof list);
+    int error = errno;
     ::close(old_fd);
-    if (size <= 0 || ::fsetxattr(fd_, ACCESS_LIST, list, static_cast<size_t>(size), 0) == 0) return;
+    if (size < 0 && (error == ENODATA || error == ENOTSUP)) {
+        // No list: none that the folder's default gave the new file either.
+        if (::fremovexattr(fd_, ACCESS_LIST) == 0) ::fchmod(fd_, mode);
+        return;
+    }
+    if (size > 0 && ::fsetxattr(fd_, ACCESS_LIST, list, static_cast<size_t>(size), 0) == 0) return;
     // The group bits of a file with a list show its mask, which may give
-    // more than the owning group had.
-    int group = group_access(list, size);
+    // more than the owning group had: without the list they give what the
+    // owning group's own entry gave, or nothing where that is unknown.
+    int group = size > 0 ? group_access(list, size) : -1;
     ::fchmod(fd_, (mode & ~mode_t{070}) | static_cast<mode_t>(group < 0 ? 0 : group << 3));
 }
 
