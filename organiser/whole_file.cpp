@@ -1,18 +1,45 @@
 #include "organiser/whole_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/host/failure_reasons.h"
+#include "platform/host/files/folder_entry.h"
+#include "platform/host/files/replaced_file.h"
 #include "platform/host/write_all.h"
 
 namespace {
 
 std::string reason(const std::string& what, const std::string& path) {
     return "cannot " + what + " '" + path + "': " + std::strerror(errno);
+}
+
+// Replaced as byteloom replaces its destination: a link stays a link, and
+// what the old file was carries over.
+bool replace_entry(const host::FolderEntry& entry, const std::string& bytes) {
+    host::remove_stale_temporaries(entry.folder, host::program_name());
+    struct stat old;
+    bool existed = ::fstatat(entry.folder, entry.name, &old, AT_SYMLINK_NOFOLLOW) == 0;
+    host::ReplacementOptions options;
+    options.mark = host::program_name();
+    host::ReplacedFile file;
+    if (!file.begin(entry.folder, entry.name, options)) return false;
+    if (existed && S_ISREG(old.st_mode)) file.carry_over(old);
+    if (!write_bytes(file.descriptor(), bytes)) {
+        int error = errno;
+        file.discard();
+        errno = error;
+        return false;
+    }
+    if (file.commit()) return true;
+    int error = errno;
+    file.discard();
+    errno = error;
+    return false;
 }
 
 }  // namespace
@@ -24,29 +51,13 @@ bool write_bytes(int fd, const std::string& bytes) {
 }
 
 bool write_whole_file(const std::string& path, const std::string& bytes, std::string& error) {
-    size_t slash = path.rfind('/');
-    std::string temporary = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-                            "." + path.substr(slash + 1) + ".XXXXXX";
-    int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
-        error = reason("write", path);
-        return false;
-    }
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);  // FAT has no permission bits: no failure
-    bool ok = write_bytes(fd, bytes);
+    host::FolderEntry entry;
+    bool written = host::reach_entry(path.c_str(), &entry) && replace_entry(entry, bytes);
+    if (!written) error = reason("write", path);
     int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
-    if (ok) saved = errno;
-    unlink(temporary.c_str());
+    host::close_entry(&entry);
     errno = saved;
-    error = reason("write", path);
-    return false;
+    return written;
 }
 
 bool make_directory(const std::string& directory, std::string& error) {

@@ -1,5 +1,5 @@
-// Writing a file that others see whole or as it was: the bytes go to a
-// temporary file beside it, which is renamed over it once written.
+// Writing a file that others see whole or as it was, through the host's
+// one module for replacing a file (platform/host/files/replaced_file.h).
 #pragma once
 
 #include <string>

@@ -79,7 +79,8 @@ bool write_file(FileHandle handle, const uint8_t* bytes, uint16_t count,
 // False when the file's data may not all have reached it. `text_whole` is
 // false when the run could not read all of its source: a backend that
 // writes the text beside the destination then leaves the destination as it
-// was; one that writes in place keeps the text of what was read.
+// was; DOS, which writes in place, keeps the text of what was read, and the
+// host, where it must write in place, leaves the file empty.
 bool close_file(FileHandle handle, bool text_whole);
 
 // --- Command line ----------------------------------------------------------
@@ -97,6 +98,11 @@ bool command_line_names(const char** first, const char** second);
 // The program's own entry, called by the backend's start-up code once the
 // backend is ready. It ends through terminate().
 void program_main();
+
+// Called by a backend before it waits on a source that has nothing more
+// for now (a pipe, a terminal): the program writes out the output it holds.
+// Only a program whose backend has such sources provides it.
+void program_pass_on_output();
 
 // program_main() cut at its wait for retrace, for a backend that must not
 // block (a browser page): program_start() once, then one program_frame() a frame.

@@ -11,7 +11,7 @@ packages=(
   xxd libclang-rt-14-dev nasm
   chromium-headless-shell ffmpeg
   lintian devscripts unzip man-db groff-base dpkg-dev file git time
-  strace fusefat dosfstools
+  strace fusefat dosfstools acl
 )
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo

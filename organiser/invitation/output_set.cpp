@@ -10,13 +10,15 @@
 #include <cstring>
 
 #include "organiser/whole_file.h"
+#include "platform/host/files/replaced_file.h"
 
 namespace invitation {
 namespace {
 
 // Every file this makes in the directory starts so; a later run knows
 // them by it.
-const std::string NEW_PREFIX = ".invitation-new-";
+const char MARK[] = "invitation-new";
+const std::string NEW_PREFIX = std::string(".") + MARK + "-";
 const std::string OLD_PREFIX = ".invitation-old-";
 // mkstemp's six letters and digits.
 constexpr size_t TEMPORARY_SUFFIX = 6;
@@ -33,16 +35,6 @@ bool starts_with(const std::string& text, const std::string& prefix) {
 bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
-}
-
-// A new file's mode as the user's umask leaves it (mkstemp makes it 0600).
-// A file system without permission bits (FAT) refuses to set one, and that
-// is no failure.
-bool set_ordinary_mode(int fd) {
-    mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) == 0) return true;
-    return errno == ENOSYS || errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP;
 }
 
 bool exchange(const std::string& a, const std::string& b) {
@@ -127,23 +119,40 @@ bool OutputSet::is_leftover(const std::string& entry) const {
     return false;
 }
 
+// The new file is made by the host's module for replacing a file, with
+// the mode a new file gets; it is swapped in by commit().
 bool OutputSet::add(const std::string& name, const std::string& bytes, std::string& error) {
     if (stopped(error)) return false;
-    std::string temporary = path_of(NEW_PREFIX + name + "-XXXXXX");
-    int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
+    int folder = ::open(directory_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
         error = reason("create a file in", directory_);
         return false;
     }
-    pending_.push_back({name, temporary, path_of(OLD_PREFIX + name), Swap::NOT_YET});
-    bool ok = set_ordinary_mode(fd) && write_bytes(fd, bytes);
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
+    host::ReplacementOptions options;
+    options.mark = MARK;
+    host::ReplacedFile file;
+    if (!file.begin(folder, name.c_str(), options)) {
+        error = reason("create a file in", directory_);
+        ::close(folder);
+        return false;
     }
+    bool ok = write_bytes(file.descriptor(), bytes);
+    if (!ok) {
+        int saved = errno;
+        file.discard();
+        errno = saved;
+    }
+    ok = ok && file.close_named();
+    if (ok) {
+        pending_.push_back(
+            {name, path_of(file.temporary_name()), path_of(OLD_PREFIX + name), Swap::NOT_YET});
+        file.forget();
+    } else {
+        error = reason("write", path_of(name));
+    }
+    int saved = errno;
+    ::close(folder);
     errno = saved;
-    if (!ok) error = reason("write", path_of(name));
     return ok;
 }
 

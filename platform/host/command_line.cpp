@@ -6,14 +6,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/host/command_line.h"
 #include "platform/host/console.h"
-#include "platform/host/destination_file.h"
 #include "platform/host/failure_reasons.h"
+#include "platform/host/files/destination_file.h"
+#include "platform/host/files/same_file.h"
 #include "platform/host/program_start.h"
-#include "platform/host/same_file.h"
+#include "platform/host/standard_descriptors.h"
 #include "platform/host/write_all.h"
 #include "platform/services.h"
 
@@ -86,8 +88,14 @@ bool destination_is_standard_output() {
            (S_ISREG(out.st_mode) || S_ISFIFO(out.st_mode)) && same_identity(named, out);
 }
 
+// As cat does, a text that cannot be written says why and fails: standard
+// output closed at start, a full disk.
 int print_and_succeed(const char* text, size_t length) {
-    return write_all(STDOUT_FILENO, text, length) == 0 ? 0 : 1;
+    int error = was_closed_at_start(STDOUT_FILENO) ? EBADF : write_all(STDOUT_FILENO, text, length);
+    if (error == 0) return 0;
+    errno = error;
+    say_why("standard output");
+    return 1;
 }
 
 }  // namespace

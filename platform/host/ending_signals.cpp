@@ -8,7 +8,10 @@
 namespace host {
 namespace {
 
-constexpr int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Besides those a user sends, the signals whose default is to end the
+// program that timers, limits and other programs send.
+constexpr int ENDING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
+                                  SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 constexpr int MOST_CLEANUPS = 4;
 
 void (*cleanups[MOST_CLEANUPS])();
@@ -50,6 +53,11 @@ void on_ending_signal(void (*cleanup)()) {
     cleanup_count = cleanup_count + 1;
     if (cleanup_count == 1)
         for (int s : ENDING_SIGNALS) install_unless_ignored(s, on_signal);
+}
+
+void ignore_ending_signals() {
+    EndingSignalsHeld held;
+    for (int s : ENDING_SIGNALS) ::signal(s, SIG_IGN);
 }
 
 EndingSignalsHeld::EndingSignalsHeld() {

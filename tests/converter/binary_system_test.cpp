@@ -79,6 +79,10 @@ os.execv(sys.argv[1], [sys.argv[1], "/dev/fd/7", "b.inc"])' "$0")",
     {"a failed read, old destination", "echo old > b.inc; " FAILING_TENTH_READ " - b.inc < zeros.bin",
      BANNER_TEXT + PIPED + READ_ERROR_TEXT + COMPLETE_TEXT + count_report(9 << 16),
      "byteloom: standard input: Input/output error\n", 1, nullptr, "old\n"},
+    {"a file cut while it is read", "LD_PRELOAD=" FAULT_INJECTION_PATH
+     " FAULT_EOF=zeros.bin:2 ASAN_OPTIONS=verify_asan_link_order=0 \"$0\" zeros.bin b.inc",
+     BANNER_TEXT + size_report("zeros.bin", 1 << 20) + READ_ERROR_TEXT + COMPLETE_TEXT,
+     "byteloom: zeros.bin: Ended before its size was read\n", 1, nullptr, ""},
     {"a named pipe is refused at once", R"(mkfifo p; "$0" p b.inc)", BANNER_TEXT + NOT_FOUND_TEXT,
      "byteloom: p: Not a regular file\n", 1, nullptr, ""},
     {"a device is refused", R"("$0" /dev/zero b.inc)", BANNER_TEXT + NOT_FOUND_TEXT,
@@ -133,6 +137,25 @@ exec 3>&-
 wait $run)");
     EXPECT_GT(std::stoul(read("seen.txt")), 0u) << "nothing written while the input was open";
     EXPECT_EQ(read("out.txt"), model_db_text(Bytes(1 << 20, 0)));
+}
+
+// A stream that stalls: the text of what came so far goes out while the
+// input waits, as cat passes on what it has; all but the text of the block
+// the read was filling (under 256 bytes) and the line end still to come.
+// 100,000 bytes make a text smaller than one block of the writes behind.
+TEST_F(Byteloom, StalledStreamPassesOnItsText) {
+    const std::string text = model_db_text(Bytes(100000, 0));
+    const size_t least = text.size() - 600;
+    shell(R"sh(mkfifo in
+"$0" - - < in > out.txt 2> /dev/null & run=$!
+exec 3> in
+head -c 100000 /dev/zero >&3
+for i in $(seq 200); do [ "$(stat -c %s out.txt)" -ge )sh" + std::to_string(least) + R"sh( ] && break; sleep 0.05; done
+stat -c %s out.txt > seen.txt
+exec 3>&-
+wait $run)sh");
+    EXPECT_GE(std::stoul(read("seen.txt")), least) << "of " << text.size() << " while the input stalled";
+    EXPECT_EQ(read("out.txt"), text);
 }
 
 // 1 GiB through a pipe, in memory that does not grow with it. The peak is

@@ -142,7 +142,7 @@ TEST_P(ByteloomSameFile, RefusedAndSourceUntouched) {
     if (c.link == SameFileCase::SYMBOLIC_LINK) fs::create_symlink("a.bin", dir / c.dest);
     ProcessResult run = byteloom({"a.bin", c.dest});
     EXPECT_EQ(run.out, BANNER_TEXT + SAME_FILE_TEXT);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, "byteloom: " + c.dest + ": Same file as the source\n");
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_EQ(read("a.bin"), as_text(SOURCE));
 }

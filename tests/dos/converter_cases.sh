@@ -5,7 +5,9 @@
 # EXPECTED_STATUS and, where a case has one, DEST_SHA256: the stored hash of
 # the text it must write, worked out once from the format's rules by a
 # separate formatter rather than by either build, and FILE_SIZE_LIMIT_KIB:
-# the limit (ulimit -f) both runs are held to, so that a write fails.
+# the limit (ulimit -f) both runs are held to, so that a write fails, and
+# DOS_DISK_FREE: the bytes the DOS disk still takes, so that a write there
+# comes short with no error, as on a full disk.
 
 # Bytes that are the same on every run, from a fixed seed.
 seeded_bytes() {
@@ -18,6 +20,7 @@ set_up_case() {
     EXPECTED_STATUS=0
     DEST_SHA256=""
     FILE_SIZE_LIMIT_KIB=""
+    DOS_DISK_FREE=""
     DOS_TAIL="A.BIN B.INC"
     HOST_ARGS=(A.BIN B.INC)
     case $name in
@@ -66,6 +69,19 @@ set_up_case() {
             seeded_bytes 300 > "$dir/A.BIN"
             { printf '\x5a'; tail -c 299 "$dir/A.BIN"; } > "$dir/B.INC"
             if cmp -s "$dir/A.BIN" "$dir/B.INC"; then echo "first bytes alike" >&2; return 1; fi ;;
+        destination-differs-in-last-byte)
+            # Compared to the end: only the last byte tells it apart.
+            seeded_bytes 300 > "$dir/A.BIN"
+            { head -c 299 "$dir/A.BIN"; printf '\x5a'; } > "$dir/B.INC"
+            if cmp -s "$dir/A.BIN" "$dir/B.INC"; then echo "last bytes alike" >&2; return 1; fi ;;
+        write-short-on-a-full-disk)
+            # DOS fills the disk to its last byte and reports the short
+            # count with no error: the destination goes all the same. The
+            # host meets its limit in a failed write.
+            seeded_bytes 100000 > "$dir/A.BIN"
+            DOS_DISK_FREE=10000
+            FILE_SIZE_LIMIT_KIB=10
+            EXPECTED_STATUS=1 ;;
         write-fails-at-size-limit)
             # The text passes 8 KiB: the write there fails, and the
             # destination the run was writing goes.

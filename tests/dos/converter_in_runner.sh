@@ -20,7 +20,9 @@ limited() {
 }
 
 # COMMAND.COM puts the space after the program's name into the tail.
-limited "$dosrun" --timeout 250 --dir "$work/dos/files" --tail " $DOS_TAIL" "$exe" \
+disk=()
+[ -n "$DOS_DISK_FREE" ] && disk=(--disk-free "$DOS_DISK_FREE")
+limited "$dosrun" --timeout 250 --dir "$work/dos/files" "${disk[@]}" --tail " $DOS_TAIL" "$exe" \
     > "$work/dos/console" 2> "$work/dos/runner.log"
 echo $? > "$work/dos/status"
 (cd "$work/host/files" && limited "$host_byteloom" "${HOST_ARGS[@]}") > "$work/host/console"

@@ -66,7 +66,8 @@ set(converter_cases
   empty-source 256-bytes 257-bytes random-1MiB 16MiB-and-1-byte missing-source
   uncreatable-destination destination-is-source destination-is-source-by-drive
   destination-is-source-through-directory destination-is-source-in-lower-case
-  destination-differs-in-first-byte write-fails-at-size-limit one-name)
+  destination-differs-in-first-byte destination-differs-in-last-byte write-fails-at-size-limit
+  write-short-on-a-full-disk one-name)
 foreach(case IN LISTS converter_cases)
   set(name dos.runner.BYTELOOM.${case})
   add_test(NAME ${name}
@@ -91,7 +92,8 @@ endforeach()
 set(dosbox_converter_cases
   empty-source 257-bytes missing-source uncreatable-destination destination-is-source
   destination-is-source-by-drive destination-is-source-through-directory
-  destination-is-source-in-lower-case destination-differs-in-first-byte one-name)
+  destination-is-source-in-lower-case destination-differs-in-first-byte
+  destination-differs-in-last-byte one-name)
 set(work ${dos_test_work}/dosbox-converter)
 add_test(NAME dos.dosbox.BYTELOOM.run
   COMMAND bash ${dos_test_scripts}/dosbox_converter.sh ${dos_programs}/BYTELOOM.EXE

@@ -163,8 +163,13 @@ void DosServices::write_file() {
         if (at < 0 || ::ftruncate(fd, at) != 0) return fail(ACCESS_DENIED);
         return succeed(0);
     }
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    // A full disk takes what still fits and reports the count, with no
+    // error: the program must see the short count itself.
+    if (disk_free_ >= 0 && static_cast<int64_t>(bytes.size()) > disk_free_)
+        bytes.resize(static_cast<size_t>(disk_free_));
+    ssize_t n = bytes.empty() ? 0 : ::write(fd, bytes.data(), bytes.size());
     if (n < 0) return fail(ACCESS_DENIED);
+    if (disk_free_ >= 0) disk_free_ -= n;
     succeed(static_cast<uint16_t>(n));
 }
 

@@ -14,7 +14,7 @@ namespace dosrun {
 class DosServices {
 public:
     DosServices(Cpu& cpu, const Script& script, Outcome& outcome)
-        : cpu_(cpu), names_(script.root), outcome_(outcome) {}
+        : cpu_(cpu), names_(script.root), outcome_(outcome), disk_free_(script.disk_free) {}
     ~DosServices();
 
     // Returns true when the program asked to end.
@@ -42,6 +42,7 @@ private:
     DosNames names_;
     Outcome& outcome_;
     std::map<uint16_t, int> open_files_;  // DOS handle -> host descriptor
+    int64_t disk_free_;
 };
 
 }  // namespace dosrun

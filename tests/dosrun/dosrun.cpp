@@ -25,7 +25,7 @@ namespace {
     std::fprintf(stderr,
                  "usage: dosrun [--key-at F] [--dump-frames F,F,...] [--out DIR]"
                  " [--stop-after F] [--count-instructions FILE] [--dir ROOT]"
-                 " [--timeout S] [--tail TEXT] PROGRAM [ARG...]\n");
+                 " [--timeout S] [--tail TEXT] [--disk-free BYTES] PROGRAM [ARG...]\n");
     std::exit(2);
 }
 
@@ -72,6 +72,9 @@ Options parse(int argc, char** argv) {
         } else if (a == "--timeout") {
             o.script.timeout_seconds = std::atof(value().c_str());
             if (o.script.timeout_seconds <= 0) usage();
+        } else if (a == "--disk-free") {
+            o.script.disk_free = std::atoll(value().c_str());
+            if (o.script.disk_free < 0) usage();
         } else if (a == "--tail") {
             o.script.tail = value();
             o.raw_tail = true;

@@ -19,6 +19,7 @@ struct Script {
     uint32_t stop_after_frame = 0;  // 0: run until the program leaves
     bool count_instructions = false;
     double timeout_seconds = 60;
+    int64_t disk_free = -1;  // bytes the files may still take in all; -1: no end
 };
 
 // Instructions executed in one frame between the status read that saw

@@ -9,6 +9,13 @@ target_compile_definitions(host_video_tests PRIVATE
   KEY_CASES_PATH="${PROJECT_SOURCE_DIR}/tests/support/key_cases.txt")
 gtest_discover_tests(host_video_tests PROPERTIES TIMEOUT 60 LABELS screen)
 
+# The one module that replaces a file, which byteloom, introshot and the
+# invitation tool share.
+add_executable(host_replaced_file_tests ${CMAKE_CURRENT_LIST_DIR}/replaced_file_test.cpp)
+target_include_directories(host_replaced_file_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(host_replaced_file_tests PRIVATE host_replaced_file GTest::gtest_main)
+gtest_discover_tests(host_replaced_file_tests PROPERTIES LABELS "converter;invitation")
+
 add_executable(host_window_tests ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp)
 target_link_libraries(host_window_tests PRIVATE x11_probe tmux_pane GTest::gtest_main)
 target_compile_definitions(host_window_tests PRIVATE SCRLOOP_PATH="$<TARGET_FILE:scrloop>"

@@ -147,6 +147,22 @@ TEST_F(Introshot, OutFolderIsMade) {
     EXPECT_EQ(refused.err, "introshot: cannot create directory 'missing/new': No such file or directory\n");
 }
 
+// On a full file system a frame is not written, and the old file of its
+// name stays as it was, with nothing left beside it.
+TEST_F(Introshot, FullFileSystemKeepsTheOldFrame) {
+    test_support::ProcessResult r = test_support::run_process(
+        {"/usr/bin/unshare", "-m", "--propagation", "private", "/bin/bash", "-c",
+         R"(mkdir small; mount -t tmpfs -o size=48k none small || exit 77
+echo old > small/frame-00003.raw
+"$0" --out small 3; s=$?; ls -A small; cat small/frame-00003.raw; exit $s)",
+         INTROSHOT_PATH},
+        directory_);
+    if (r.exit_status == 77 || r.err.rfind("unshare:", 0) == 0) GTEST_SKIP() << "mounting refused: " << r.err;
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, "introshot: cannot write 'small/frame-00003.raw': No space left on device\n");
+    EXPECT_EQ(r.out, "frame-00003.raw\nold\n");
+}
+
 TEST_F(Introshot, FailedWriteSaysWhy) {
     ASSERT_EQ(mkdir((directory_ + "/out/frame-00003.raw").c_str(), 0700), 0);
     test_support::ProcessResult r = run({"--out", "out", "3"});

@@ -171,8 +171,9 @@ TEST_P(MakeStopped, BySignalDuringTheReplacementLeavesTheOldSet) {
     EXPECT_EQ(contents(out()), before);
 }
 
-// A signal while the temporaries are being written (the second write
-// slowed): they go, and so does the folder the run made.
+// A signal while the new files are being written (the second write
+// slowed: the first file is whole under its temporary name, the second has
+// none yet): they go, and so does the folder the run made.
 TEST_P(MakeStopped, BySignalWhileWritingLeavesNothing) {
     test_support::Launch launch;
     launch.argv = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", "/dev/null", "-e",
@@ -183,7 +184,7 @@ TEST_P(MakeStopped, BySignalWhileWritingLeavesNothing) {
     pid_t tracer = test_support::start_process(launch);
     ASSERT_GT(tracer, 0);
     bool writing = test_support::eventually(20, [&] {
-        return fs::exists(out()) && hidden_names(out()).size() == 2;
+        return fs::exists(out()) && hidden_names(out()).size() == 1;
     });
     pid_t child = traced_child(tracer);
     if (!writing || child <= 0) {

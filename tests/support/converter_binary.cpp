@@ -75,15 +75,24 @@ std::vector<std::string> Byteloom::leftovers(const std::string& subdirectory) co
     return found;
 }
 
+// The new file has no name while it is written (or a ".byteloom-" one
+// where the file system has no nameless files): it is found among the
+// run's open files.
 std::string run_held_open(const std::string& arguments, const std::string& watched) {
-    std::string written = watched.empty()
-                              ? "-n \"$(find . -maxdepth 1 -name '.byteloom-*' -size +0)\""
-                              : "-s " + watched;
-    return "mkfifo in\n"
+    std::string written = watched.empty() ? "new_file_written" : "[ -s " + watched + " ]";
+    return "new_file_written() {\n"
+           "  for f in /proc/$run/fd/*; do\n"
+           "    case $(readlink \"$f\") in\n"
+           "      *' (deleted)' | */.byteloom-*) [ \"$(stat -L -c %s \"$f\" 2> /dev/null)\" -gt 0 ] 2> /dev/null && return 0;;\n"
+           "    esac\n"
+           "  done\n"
+           "  return 1\n"
+           "}\n"
+           "mkfifo in\n"
            "\"$0\" " + arguments + " & run=$!\n"
            "exec 3> in\n"
            "head -c 1048576 /dev/zero >&3\n"
-           "for i in $(seq 400); do [ " + written + " ] && break; sleep 0.05; done\n";
+           "for i in $(seq 400); do " + written + " && break; sleep 0.05; done\n";
 }
 
 bool mount_refused(const test_support::ProcessResult& run) {

@@ -47,8 +47,7 @@ bool mount_refused(const test_support::ProcessResult& run);
 // The lines a script uses to run byteloom on a source it cannot finish: a
 // named pipe `in` stays open for writing on descriptor 3 after 1 MiB of
 // zeros has gone in, and the script waits until text has reached the new
-// file beside the destination, or the file `watched`. $run is byteloom's
-// pid.
+// file the run writes, or the file `watched`. $run is byteloom's pid.
 std::string run_held_open(const std::string& arguments, const std::string& watched = "");
 
 // The console of a run that converted `name` of `size` bytes to the end.

@@ -1,4 +1,4 @@
-#include "platform/host/same_file.h"
+#include "platform/host/files/same_file.h"
 
 #include <linux/magic.h>
 #include <sys/vfs.h>

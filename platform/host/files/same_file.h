@@ -6,6 +6,9 @@
 
 namespace host {
 
+// What a destination that holds the source is told by, on standard error.
+constexpr char SAME_AS_SOURCE[] = "Same file as the source";
+
 // The same device and inode. Both count: two file systems may each number
 // a file 2.
 bool same_identity(const struct stat& a, const struct stat& b);

@@ -1,4 +1,4 @@
-#include "platform/host/open_names.h"
+#include "platform/host/files/open_names.h"
 
 #include <unistd.h>
 

@@ -6,6 +6,7 @@
 // failure of the system says why on standard error.
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -18,7 +19,8 @@
 
 #include "platform/host/command_line.h"
 #include "platform/host/failure_reasons.h"
-#include "platform/host/open_names.h"
+#include "platform/host/files/open_names.h"
+#include "platform/host/files/write_behind.h"
 #include "platform/host/standard_descriptors.h"
 #include "platform/services.h"
 
@@ -27,6 +29,7 @@ namespace {
 
 constexpr char NOT_REGULAR[] = "Not a regular file";
 constexpr char STANDARD_INPUT[] = "standard input";
+constexpr char ENDED_EARLY[] = "Ended before its size was read";
 
 // The source is read in 256-byte blocks, as DOS programs do; one read of
 // the system serves many of them.
@@ -42,8 +45,25 @@ int streamed_fd = -1;
 
 void forget_read_ahead() { ahead.fd = -1; }
 
+// A pipe, terminal or socket that has nothing more for now may wait long
+// for its next bytes: the text made so far goes out first, as cat passes on
+// what it has.
+bool may_stall(int fd) {
+    struct stat info;
+    return fd == streamed_fd && ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+bool nothing_waiting(int fd) {
+    struct pollfd waiting = {fd, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 0;
+}
+
 // False on failure; 0 bytes at the end of the file.
 bool refill(int fd) {
+    if (may_stall(fd) && nothing_waiting(fd)) {
+        program_pass_on_output();
+        host::pass_on_written();
+    }
     ssize_t n;
     do n = ::read(fd, ahead.data, sizeof ahead.data);
     while (n < 0 && errno == EINTR);
@@ -227,6 +247,7 @@ bool read_file(FileHandle handle, uint8_t* buffer, uint16_t count, uint16_t* don
         ahead.at += n;
         moved += static_cast<uint16_t>(n);
     }
+    if (moved < count && handle != streamed_fd) host::say_why(host::name_of(handle), ENDED_EARLY);
     *done = moved;
     return true;
 }

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/files/write_behind.h"
 #include "platform/host/write_all.h"
-#include "platform/host/write_behind.h"
 
 namespace host {
 namespace {
@@ -114,6 +114,12 @@ bool write_behind(int fd, const uint8_t* bytes, size_t count) {
     pthread_mutex_unlock(&lock);
     errno = error;
     return error == 0;
+}
+
+void pass_on_written() {
+    pthread_mutex_lock(&lock);
+    if (destination >= 0 && failure == 0 && blocks[filling].count != 0) hand_over_filling_block();
+    pthread_mutex_unlock(&lock);
 }
 
 bool finish_writes(int fd) {
