@@ -23,15 +23,21 @@ add_test(NAME web.policy
   COMMAND Python3::Interpreter ${web_test} policy --browser ${WEB_BROWSER} --pages ${web_pages}
           --readme ${PROJECT_SOURCE_DIR}/README.md
           --make-page ${PROJECT_SOURCE_DIR}/platform/web/make_page.py)
+add_test(NAME web.words
+  COMMAND Python3::Interpreter ${web_test} words --browser ${WEB_BROWSER} --pages ${web_pages}
+          --readme ${PROJECT_SOURCE_DIR}/README.md)
 add_test(NAME web.realtime
   COMMAND Python3::Interpreter ${web_test} realtime --browser ${WEB_BROWSER}
           --pages ${web_pages})
-set_tests_properties(web.frames web.layout web.input web.draws web.policy web.realtime
-  PROPERTIES LABELS web TIMEOUT 180)
+add_test(NAME web.refresh
+  COMMAND Python3::Interpreter ${web_test} refresh --browser ${WEB_BROWSER} --pages ${web_pages})
+set_tests_properties(web.frames web.layout web.input web.draws web.policy web.words web.realtime
+  web.refresh PROPERTIES LABELS web TIMEOUT 180)
 # The clock is measured against real time, so nothing else runs beside it:
 # seven seconds in which the everyday run could do nothing else.
-set_tests_properties(web.realtime PROPERTIES RUN_SERIAL TRUE)
-mark_slow_tests(web.realtime)
+# So is the frame on show at each display refresh, for eight seconds.
+set_tests_properties(web.realtime web.refresh PROPERTIES RUN_SERIAL TRUE)
+mark_slow_tests(web.realtime web.refresh)
 
 # editor.html against the invitation tool, if the build makes it.
 if(TARGET web_editor)
