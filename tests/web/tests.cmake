@@ -1,9 +1,15 @@
-# The web pages in headless Chromium, when the build makes them and
-# WEB_TESTS is on (tests/CMakeLists.txt). Label "web".
-if(NOT WEB_TESTS)
+# The web pages' size, when the build makes them; and the pages in headless
+# Chromium when WEB_TESTS is on too (tests/CMakeLists.txt). Label "web".
+if(NOT TARGET web_pages)
   return()
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME web.size
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/page_size_test.py ${CMAKE_BINARY_DIR}/web)
+set_tests_properties(web.size PROPERTIES LABELS web)
+if(NOT WEB_TESTS)
+  return()
+endif()
 
 set(web_test ${CMAKE_CURRENT_LIST_DIR}/web_page_test.py)
 set(web_pages ${CMAKE_BINARY_DIR}/web)

@@ -748,8 +748,11 @@ def text_lines(shot):
 
 
 def words_readable(browser, what, why, context=None):
-    shown = browser.wait_for(f"(() => {{ const s = {WORDS_SHOWN}; return s.why.length && s; }})()",
-                             5, context=context)
+    try:
+        browser.wait_for(f"{WORDS_SHOWN}.why.length", 5, context=context)
+    except BrowserError:
+        pass  # what does show is told below
+    shown = browser.evaluate(WORDS_SHOWN, context=context)
     left, top, width, height = shown["box"]
     inside = left >= 0 and top >= 0 and width >= 200 and height > 0
     lines = text_lines(browser.screenshot())
@@ -923,6 +926,17 @@ def held_screenshot(browser, url):
     return browser.screenshot(), held_indices(browser)
 
 
+def check_accessibility(browser):
+    """The picture is no node of the accessibility tree: the words carry
+    its text, under their heading."""
+    nodes = browser.page_call("Accessibility.getFullAXTree")["nodes"]
+    roles = [n.get("role", {}).get("value") for n in nodes if not n.get("ignored")]
+    canvases = browser.evaluate("[...document.querySelectorAll('canvas')].map(c => c.ariaHidden)")
+    check("Canvas" not in roles and "heading" in roles and canvases == ["true"],
+          f"the screen reader meets the words, not the canvas: roles {sorted(set(roles))}, "
+          f"canvas aria-hidden {canvases}")
+
+
 def run_layout(args, browser):
     url = page_url(args, "scrloop", "?frame=1100")
     for (width, height), box in LAYOUT_CASES:
@@ -944,6 +958,7 @@ def run_layout(args, browser):
           f"screenshot {width} x {height} ({saved}) is the indices at 5 x 6 in light grey "
           f"and black, with black bars: {len(wrong)} rows differ")
     check_even_pixels(args, browser)
+    check_accessibility(browser)
     theme = browser.evaluate("document.querySelector('meta[name=theme-color]')?.content")
     check(theme == "#000000", f"the browser's own bars are black like the page: {theme!r}")
 
