@@ -59,3 +59,29 @@ if(TARGET web_editor)
             --work ${web_work}/editor-form)
   set_tests_properties(web.editor.rules web.editor.form PROPERTIES LABELS web TIMEOUT 180)
 endif()
+
+# The page's main tests in Firefox ESR too, driven over WebDriver BiDi;
+# skipped, saying so, where it is not installed.
+find_program(WEB_FIREFOX NAMES firefox-esr firefox)
+set(firefox_tests web.firefox.frames web.firefox.input web.firefox.words web.firefox.refresh)
+if(WEB_FIREFOX)
+  add_test(NAME web.firefox.frames
+    COMMAND Python3::Interpreter ${web_test} frames --browser ${WEB_FIREFOX}
+            --pages ${web_pages} --introshot $<TARGET_FILE:introshot> --work ${web_work}/firefox-frames)
+  add_test(NAME web.firefox.input
+    COMMAND Python3::Interpreter ${web_test} input --browser ${WEB_FIREFOX}
+            --pages ${web_pages} --keys ${PROJECT_SOURCE_DIR}/tests/support/key_cases.txt)
+  add_test(NAME web.firefox.words
+    COMMAND Python3::Interpreter ${web_test} words --browser ${WEB_FIREFOX} --pages ${web_pages}
+            --readme ${PROJECT_SOURCE_DIR}/README.md)
+  add_test(NAME web.firefox.refresh
+    COMMAND Python3::Interpreter ${web_test} refresh --browser ${WEB_FIREFOX} --pages ${web_pages})
+else()
+  foreach(test IN LISTS firefox_tests)
+    add_test(NAME ${test} COMMAND Python3::Interpreter -c
+      "print('skipped: no firefox-esr (tools/install-test-packages.sh installs it)'); raise SystemExit(77)")
+  endforeach()
+endif()
+set_tests_properties(${firefox_tests} PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+set_tests_properties(web.firefox.refresh PROPERTIES RUN_SERIAL TRUE)
+mark_slow_tests(web.firefox.refresh)

@@ -1,26 +1,45 @@
 #!/usr/bin/env python3
-"""The scroller's web pages in headless Chromium.
+"""The scroller's web pages in headless Chromium, or in headless Firefox
+when B is a Firefox (firefox.py: frames, input, words and refresh there).
 
     web_page_test.py frames   --browser B --pages DIR --introshot PATH --work DIR
     web_page_test.py realtime --browser B --pages DIR
+    web_page_test.py refresh  --browser B --pages DIR
+    web_page_test.py input    --browser B --pages DIR --keys TABLE
+    web_page_test.py draws    --browser B --pages DIR
+    web_page_test.py policy   --browser B --pages DIR --readme README --make-page PATH
+    web_page_test.py words    --browser B --pages DIR --readme README
     web_page_test.py layout   --browser B --pages DIR --work DIR
     web_page_test.py picture  --browser B --pages DIR --out FILE
 
 frames:   the held pictures of ?frame=N&key-at=F, from disk and from a web
           server, byte for byte against introshot's raw frames, and the titles
-          against the lines introshot prints.
+          against the lines introshot prints; refused queries.
 realtime: scrloop on the clock: 70.086 frame steps a second, no catching up
-          after a stall, the keys that end it and those that do not, running
-          it again by key and by click, fullscreen on a click.
+          after a stall.
+refresh:  at each display refresh the frame due is the one shown, drawn in
+          the worker and on the main thread, with no more wake-ups than
+          frame steps.
+input:    the keys that end it and those that do not, running it again by
+          key and by click, fullscreen on a click, reduced motion.
+draws:    a draw for each frame step at most, only the rows that changed,
+          and the canvas showing the program's indices.
+policy:   the README's header, and the page under it and without its
+          worker-src.
+words:    the invitation's words shown, readable, with why, where the
+          program cannot run: script off, a sandboxed frame, policies that
+          refuse its script or its WebAssembly, no WebAssembly.
 layout:   the picture in the largest 4:3 area at several window sizes, and a
           screenshot checked pixel by pixel against the indices, kept as
-          WORK/scrloop-frame-1100.png.
+          WORK/scrloop-frame-1100.png; the canvas out of the accessibility
+          tree.
 picture:  that screenshot alone, into FILE: the README's picture of the page.
 Any console error or uncaught exception in the page fails every mode.
 """
 
 import argparse
 import base64
+import contextlib
 import functools
 import http.server
 import json
@@ -32,6 +51,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, BrowserError  # noqa: E402
+from firefox import Firefox  # noqa: E402
 from png import decode_png  # noqa: E402
 
 RETRACE_HZ = 25175000 / (800 * 449)  # 70.086
@@ -282,7 +302,7 @@ def run_refresh(args, browser):
         browser.open(page_url(args, "scrloop"))
         browser.wait_for("scroller.frame() > 10")
         check_refreshes(browser, what)
-        browser.page_call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+        browser.forget_script(script)
 
 
 # --- input -----------------------------------------------------------------
@@ -342,9 +362,35 @@ def running_scrloop(args, browser):
         browser.wait_for("document.fullscreenElement === null")
 
 
+# Counts the page's asks for fullscreen, where the browser refuses them all.
+COUNT_FULLSCREEN_ASKS = """(() => {
+  window.fullscreenAsks = 0;
+  const ask = Element.prototype.requestFullscreen;
+  Element.prototype.requestFullscreen = function (...how) {
+    ++fullscreenAsks;
+    return ask.apply(this, how);
+  };
+})()"""
+
+
 def check_key_table(args, browser):
+    counting = None if browser.fullscreen_works else browser.before_scripts(COUNT_FULLSCREEN_ASKS)
+    try:
+        check_keys(args, browser)
+    finally:
+        if counting:
+            browser.forget_script(counting)
+
+
+def check_keys(args, browser):
     for name, key, code, key_code, modifiers, repeat, meaning in key_cases(args.keys):
+        why_not = browser.can_press(key, code, repeat)
+        if why_not:
+            print(f"skip key {name}: {why_not}", flush=True)
+            continue
         running_scrloop(args, browser)
+        if not browser.fullscreen_works:
+            browser.evaluate("fullscreenAsks = 0")
         press(browser, key, code, key_code, modifiers, repeat)
         if meaning == "keystroke":
             check(browser.becomes("document.getElementById('picture').hidden", 3),
@@ -353,6 +399,11 @@ def check_key_table(args, browser):
         went_on = browser.evaluate(STEPS_LATER % 5, await_promise=True)
         state = browser.evaluate(STATE)
         want_fullscreen = meaning == "fullscreen"
+        if not browser.fullscreen_works:
+            asks = browser.evaluate("fullscreenAsks")
+            check(went_on and state["running"] and asks == int(want_fullscreen),
+                  f"key {name} leaves it running and asks for fullscreen {asks} times: {state}")
+            continue
         check(went_on and state["running"] and state["fullscreen"] == want_fullscreen,
               f"key {name} leaves it running, " + ("fullscreen" if want_fullscreen else
                                                    "not fullscreen") + f": {state}")
@@ -469,8 +520,7 @@ def check_iframe(args, browser):
 
 
 def check_reduced_motion(args, browser):
-    browser.reduce_motion()
-    try:
+    with set_apart(args, browser, "reduced motion") as browser:
         browser.open(page_url(args, "scrloop"))
         browser.wait_for("!document.getElementById('picture').hidden")
         time.sleep(0.3)
@@ -481,13 +531,14 @@ def check_reduced_motion(args, browser):
         browser.click(640, 480)
         check(advancing(browser) and not browser.evaluate(STATE)["fullscreen"],
               "with reduced motion a click plays it (and is not a fullscreen switch)")
-    finally:
-        browser.reduce_motion(False)
 
 
 def run_input(args, browser):
     for part in (check_key_table, check_run_again, check_clicks, check_iframe,
                  check_reduced_motion):
+        if not browser.fullscreen_works and part in (check_clicks, check_iframe):
+            print(f"skip {part.__name__}: this browser refuses fullscreen headless", flush=True)
+            continue
         try:
             part(args, browser)
         except BrowserError as e:
@@ -644,7 +695,7 @@ def run_draws(args, browser):
                               f"picture a draw (the band's 8 rows are {100 * BAND_SHARE:.1f} %)")
     check(shows_its_indices(browser), "drawn on the main thread, the picture shows the "
                                       "program's indices, every row")
-    browser.page_call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+    browser.forget_script(script)
 
     browser.before_scripts(PICTURE_PROBE + ";\n" + COUNT_DRAWS)
     browser.open(page_url(args, "scrloop"))
@@ -794,14 +845,11 @@ def run_words(args, browser):
     script = browser.before_scripts("delete globalThis.WebAssembly")
     browser.open(page_url(args, "scrloop"))
     words_readable(browser, "without WebAssembly", NO_WASM)
-    browser.page_call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+    browser.forget_script(script)
 
-    browser.page_call("Emulation.setScriptExecutionDisabled", value=True)
-    try:
-        browser.open(page_url(args, "scrloop"))
-        words_readable(browser, "with JavaScript off", NO_SCRIPT)
-    finally:
-        browser.page_call("Emulation.setScriptExecutionDisabled", value=False)
+    with set_apart(args, browser, "script off") as off:
+        off.open(page_url(args, "scrloop"))
+        words_readable(off, "with JavaScript off", NO_SCRIPT)
 
     pages = {}
     server = serve(args.pages, extra=pages)
@@ -970,6 +1018,43 @@ def run_picture(args, browser):
     os.replace(args.out + ".new", args.out)
 
 
+# What Chromium sets on a running browser and Firefox takes as preferences
+# when it starts: (Chromium's protocol call on, and off; Firefox's prefs).
+SETTINGS = {
+    "reduced motion": (
+        ("Emulation.setEmulatedMedia",
+         {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]}),
+        ("Emulation.setEmulatedMedia",
+         {"features": [{"name": "prefers-reduced-motion", "value": ""}]}),
+        {"ui.prefersReducedMotion": 1}),
+    "script off": (
+        ("Emulation.setScriptExecutionDisabled", {"value": True}),
+        ("Emulation.setScriptExecutionDisabled", {"value": False}),
+        {"javascript.enabled": False}),
+}
+
+
+@contextlib.contextmanager
+def set_apart(args, browser, setting):
+    """The browser with `setting` on: Chromium itself for the while, or a
+    Firefox of its own."""
+    on, off, prefs = SETTINGS[setting]
+    if isinstance(browser, Firefox):
+        with Firefox(args.browser, prefs=prefs) as other:
+            yield other
+            browser.errors += other.errors
+        return
+    browser.page_call(on[0], **on[1])
+    try:
+        yield browser
+    finally:
+        browser.page_call(off[0], **off[1])
+
+
+def is_firefox(path):
+    return "firefox" in os.path.basename(path)
+
+
 MODES = {"frames": run_frames, "realtime": run_realtime, "layout": run_layout,
          "input": run_input, "draws": run_draws, "policy": run_policy, "words": run_words,
          "refresh": run_refresh,
@@ -990,7 +1075,9 @@ def main():
     args = parser.parse_args()
     # Animation frames as often as the browser can run them, not 60 a second.
     flags = ["--disable-frame-rate-limit"] if args.mode == "draws" else []
-    with Browser(args.browser, flags=flags) as browser:
+    started = (Firefox(args.browser) if is_firefox(args.browser)
+               else Browser(args.browser, flags=flags))
+    with started as browser:
         MODES[args.mode](args, browser)
         check(not browser.errors, f"no console errors: {browser.errors}")
     if failures:
