@@ -29,8 +29,11 @@ RUNS = 3
 SIZE = (1920, 1080)
 
 
-# Run before the page's own script: no canvas can go to a worker.
-NO_DRAWING_WORKER = "delete HTMLCanvasElement.prototype.transferControlToOffscreen"
+# Run before the page's own script: no worker may run, as under a policy
+# without worker-src.
+NO_DRAWING_WORKER = """window.Worker = class {
+  constructor() { throw new DOMException("no worker may run here", "SecurityError"); }
+}"""
 PATHS = [("worker", ""), ("main thread", NO_DRAWING_WORKER)]
 
 

@@ -551,12 +551,18 @@ def run_input(args, browser):
 # picture they draw, from before the page's own script runs; an animation
 # frame callback of its own, registered first, tells one frame from the next.
 COUNT_DRAWS = """(() => {
-  window.draws = window.drawn = 0;
-  let frame = 0, drawnIn = -1;
+  window.draws = window.drawn = window.staleDraws = 0;
+  let frame = 0, drawnIn = -1, stepDrawn = -1;
   const count = () => { ++frame; requestAnimationFrame(count); };
   requestAnimationFrame(count);
   const note = share => {
-    if (drawnIn !== frame) { ++draws; drawnIn = frame; }
+    if (drawnIn !== frame) {
+      ++draws;
+      drawnIn = frame;
+      const step = window.scroller ? scroller.frame() : -1;
+      if (step === stepDrawn) ++staleDraws;  // drawn again with no frame step between
+      stepDrawn = step;
+    }
     drawn += share;
   };
   for (const kind of [CanvasRenderingContext2D, OffscreenCanvasRenderingContext2D]) {
@@ -573,16 +579,18 @@ COUNT_DRAWS = """(() => {
   };
 })()"""
 
-# Animation frames, frame steps, draws and rows put over two seconds.
+# Animation frames, frame steps, draws (and those with no frame step since
+# the last) and rows put over two seconds.
 COUNT_TWO_SECONDS = """new Promise(done => {
-  const at = () => [scroller.frame(), window.draws, window.drawn];
-  const [steps0, draws0, rows0] = at(), end = performance.now() + 2000;
+  const at = () => [scroller.frame(), window.draws, window.drawn, window.staleDraws];
+  const [steps0, draws0, rows0, stale0] = at(), end = performance.now() + 2000;
   let frames = 0;
   const next = t => {
     ++frames;
     if (t < end) return requestAnimationFrame(next);
-    const [steps1, draws1, rows1] = at();
-    done({frames, steps: steps1 - steps0, draws: draws1 - draws0, rows: rows1 - rows0});
+    const [steps1, draws1, rows1, stale1] = at();
+    done({frames, steps: steps1 - steps0, draws: draws1 - draws0, rows: rows1 - rows0,
+          stale: stale1 - stale0});
   };
   requestAnimationFrame(next);
 })"""
@@ -598,7 +606,9 @@ SAMPLE = """const sample = context => {
   return new Uint8Array(Uint32Array.from({length: 64000}, (_, i) =>
     shown[(i / 320 | 0) * (height / 200) * width + i % 320 * (width / 320)]).buffer);
 };"""
-WORKER_PROBE = SAMPLE + """
+# The first 2D context of an OffscreenCanvas is the picture's: the page's
+# canvas transferred, in the worker or on the main thread.
+CANVAS_PROBE = SAMPLE + """
 let probed;
 const getContext = OffscreenCanvas.prototype.getContext;
 OffscreenCanvas.prototype.getContext = function (...how) {
@@ -606,6 +616,8 @@ OffscreenCanvas.prototype.getContext = function (...how) {
   probed = probed || context;
   return context;
 };
+"""
+WORKER_PROBE = CANVAS_PROBE + """
 addEventListener("message", event => {
   if (event.data !== "probe-picture") return;
   event.stopImmediatePropagation();
@@ -629,7 +641,7 @@ PICTURE_PROBE = """(() => {
     }
   };
   window.probePicture = () => worker === null
-    ? Promise.resolve(sample(document.querySelector("canvas").getContext("2d")))
+    ? Promise.resolve(sample(probed))
     : new Promise(answer => {
       const take = ({data}) => {
         if (!data || !data.picture) return;
@@ -639,7 +651,7 @@ PICTURE_PROBE = """(() => {
       worker.addEventListener("message", take);
       worker.postMessage("probe-picture");
     });
-})()""" % (SAMPLE, json.dumps(WORKER_PROBE))
+})()""" % (CANVAS_PROBE, json.dumps(WORKER_PROBE))
 
 # The VGA palette, out of the page's program block (its first 768 bytes).
 PAGE_PALETTE = """(async () => {
@@ -675,21 +687,37 @@ def shows_its_indices(browser):
 # The band's 8 rows of 200: a frame changes every other one of them but one.
 BAND_SHARE = 8 / 200
 
-# The page then draws on its main thread, as where no worker may draw.
-NO_DRAWING_WORKER = "delete HTMLCanvasElement.prototype.transferControlToOffscreen"
+# A display twice as fast as the browser's, from before the page's own
+# script runs: every other animation frame the page asks for comes half a
+# refresh after the browser's, on a timer, with that time. At 120 Hz most
+# refreshes fall between two retraces.
+FAST_DISPLAY = """(() => {
+  const plain = requestAnimationFrame.bind(window), HALF = 1000 / 120;
+  let late = null;  // the time of the next half refresh, while one is asked for
+  window.requestAnimationFrame = callback => {
+    if (late === null) return plain(t => { late = t + HALF; callback(t); late = null; });
+    const at = late;
+    return setTimeout(() => callback(at), HALF);
+  };
+})()"""
+
+# The page then draws on its main thread, as where no worker may run.
+NO_DRAWING_WORKER = """window.Worker = class {
+  constructor() { throw new DOMException("no worker may run here", "SecurityError"); }
+}"""
 
 
 def run_draws(args, browser):
-    # On the main thread animation frames run uncapped; with the drawing in
-    # a worker they do not, so the count is made there.
-    script = browser.before_scripts(PICTURE_PROBE + ";\n" + COUNT_DRAWS + ";\n" + NO_DRAWING_WORKER)
+    # Animation frames run at the display's rate, slower or faster than the
+    # frame steps: a draw with no frame step since the last is one too many.
+    script = browser.before_scripts(
+        PICTURE_PROBE + ";\n" + COUNT_DRAWS + ";\n" + FAST_DISPLAY + ";\n" + NO_DRAWING_WORKER)
     browser.open(page_url(args, "scrloop"))
     browser.wait_for("scroller.frame() > 10")
     count = browser.evaluate(COUNT_TWO_SECONDS, await_promise=True)
-    check(count["frames"] > 1.3 * count["steps"],
-          f"animation frames run uncapped: {count['frames']} for {count['steps']} frame steps")
-    check(0 < count["draws"] <= count["steps"],
-          f"{count['draws']} draws for {count['steps']} frame steps")
+    check(0 < count["draws"] <= count["steps"] and count["stale"] == 0,
+          f"{count['draws']} draws for {count['steps']} frame steps, {count['stale']} of them "
+          f"with no frame step since the last, in {count['frames']} animation frames")
     share = count["rows"] / max(1, count["draws"])
     check(share < BAND_SHARE, f"a draw puts the changed rows only: {100 * share:.1f} % of the "
                               f"picture a draw (the band's 8 rows are {100 * BAND_SHARE:.1f} %)")
@@ -697,14 +725,15 @@ def run_draws(args, browser):
                                       "program's indices, every row")
     browser.forget_script(script)
 
-    browser.before_scripts(PICTURE_PROBE + ";\n" + COUNT_DRAWS)
+    browser.before_scripts(PICTURE_PROBE + ";\n" + COUNT_DRAWS + ";\n" + FAST_DISPLAY)
     browser.open(page_url(args, "scrloop"))
     browser.wait_for("scroller.frame() > 10")
     count = browser.evaluate(COUNT_TWO_SECONDS, await_promise=True)
     share = count["rows"] / max(1, count["draws"])
-    check(0 < count["draws"] <= count["steps"] and share < BAND_SHARE,
+    check(0 < count["draws"] <= count["steps"] and count["stale"] == 0 and share < BAND_SHARE,
           f"in the drawing worker too: {count['draws']} draws for {count['steps']} frame "
-          f"steps, {100 * share:.1f} % of the picture a draw")
+          f"steps ({count['stale']} with no step since the last), {100 * share:.1f} % of the "
+          "picture a draw")
     check(shows_its_indices(browser), "drawn in a worker, the picture shows the program's "
                                       "indices, every row")
     browser.wait_for("scroller.frame() > 320", 30)  # the first title stamped at 313
