@@ -3,7 +3,9 @@
 its goal: scrloop.html in a 1920 x 1080 headless Chromium window, the
 renderer's task time (Performance.getMetrics TaskDuration) over 5 s of the
 running picture, per second of real time; the median of three such runs,
-taken in turn with the other page's when there is one.
+taken in turn with the other page's when there is one. Both of the page's
+ways to draw: in its drawing worker, and on the main thread (as where a
+site's policy lets no worker run).
 
     bench/web_main_thread.py [BUILD_DIR] [--against PAGES_DIR]
 
@@ -27,8 +29,18 @@ RUNS = 3
 SIZE = (1920, 1080)
 
 
-def main_thread_share(browser, page):
+# Run before the page's own script: no worker may run, as under a policy
+# without worker-src.
+NO_DRAWING_WORKER = """window.Worker = class {
+  constructor() { throw new DOMException("no worker may run here", "SecurityError"); }
+}"""
+PATHS = [("worker", ""), ("main thread", NO_DRAWING_WORKER)]
+
+
+def main_thread_share(browser, page, before):
+    script = browser.before_scripts(before)
     browser.open("file://" + os.path.abspath(page))
+    browser.page_call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
     browser.wait_for("window.scroller && scroller.frame() > 70")
     browser.page_call("Performance.enable")
     before, wall_before = browser.metrics()["TaskDuration"], time.monotonic()
@@ -54,18 +66,23 @@ def main():
             sys.exit(f"web_main_thread: no {page}: build first")
     print(f"scrloop.html in headless Chromium at {SIZE[0]} x {SIZE[1]}, {SECONDS} s each, "
           f"{os.cpu_count()} cores, load {os.getloadavg()[0]:.2f}")
-    shares = []
+    cases = [(f"{name}, {path}", page, before) for name, page in pages for path, before in PATHS]
     with Browser(executable, *SIZE) as browser:
-        runs = [[main_thread_share(browser, page) for _, page in pages] for _ in range(RUNS)]
-    for i, (name, page) in enumerate(pages):
+        runs = [[main_thread_share(browser, page, before) for _, page, before in cases]
+                for _ in range(RUNS)]
+    shares = {}
+    for i, (name, page, _) in enumerate(cases):
         share = sorted(run[i] for run in runs)[RUNS // 2]
-        shares.append(share)
+        shares[name] = share
         every = ", ".join(f"{100 * run[i]:.2f}" for run in runs)
-        print(f"{name:11s} {100 * share:5.2f} % of the main thread   goal <= {100 * GOAL:.0f} %"
+        print(f"{name:24s} {100 * share:5.2f} % of the main thread   goal <= {100 * GOAL:.0f} %"
               f"   {share / GOAL:.2f} of the goal   {'met' if share <= GOAL else 'NOT MET'}"
               f"   (runs {every} %; {page})")
-    if len(shares) == 2 and shares[0] > 0:
-        print(f"the other page takes {shares[1] / shares[0]:.2f} x as much")
+    if len(pages) == 2:
+        for path, _ in PATHS:
+            this, other = shares[f"this build, {path}"], shares[f"against, {path}"]
+            if this > 0:
+                print(f"{path}: the other page takes {other / this:.2f} x as much")
 
 
 if __name__ == "__main__":

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Puts a program's WebAssembly, the VGA palette and the scroller's message
-into the page template, as base64 blocks, to make one self-contained page.
+into the page template, as base64 blocks (the palette and the program
+together in one, compressed), with the driver script inlined
+and the page's script and style minified by esbuild, to make one
+self-contained page.
 
-    make_page.py TEMPLATE PROGRAM.wasm PALETTE.bin MESSAGE_SYMBOL TITLE DESCRIPTION OUT.html
+    make_page.py --esbuild ESBUILD TEMPLATE DRIVER.js PROGRAM.wasm PALETTE.bin MESSAGE_SYMBOL
+                 TITLE DESCRIPTION OUT.html
     make_page.py --policy PAGE.html [OUT.txt]
 
 --policy prints (or writes to OUT.txt) the Content-Security-Policy header line under which a site
@@ -15,6 +19,10 @@ The message is cut out of the program's data (memory there starts as zeros)
 and given its own block, which the page copies into the program's memory at
 start-up: the one copy of the message in the page. MESSAGE_SYMBOL is the
 exported global that holds the message's address.
+
+The template's script holds a line "@DRIVER@" where DRIVER.js goes; its
+HTML comments are left out. Its markup is kept as it is, for the places
+the invitation tool puts its words into.
 """
 
 import base64
@@ -23,7 +31,11 @@ import html
 import html.parser
 import os
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
+import zlib
 
 MESSAGE_LENGTH = 1334
 SECTION_GLOBAL, SECTION_EXPORT, SECTION_DATA, SECTION_DATA_COUNT = 6, 7, 11, 12
@@ -212,6 +224,18 @@ def policy_header(page):
             f"style-src {source_hashes(code.styles)}; worker-src blob:; img-src data:")
 
 
+def deflated(data):
+    """A zlib stream of `data`: zopfli's smaller one when it is installed."""
+    zopfli = shutil.which("zopfli")
+    if not zopfli:
+        return zlib.compress(data, 9)
+    with tempfile.NamedTemporaryFile() as raw:
+        raw.write(data)
+        raw.flush()
+        return subprocess.run([zopfli, "--zlib", "-c", raw.name],
+                              capture_output=True, check=True).stdout
+
+
 def write_whole(path, text):
     """Writes beside `path`, then renames into place: never half a file."""
     partial = f"{path}.partial"
@@ -220,17 +244,26 @@ def write_whole(path, text):
     os.replace(partial, path)
 
 
-def compact(page):
-    """The page kept short: no HTML comments, and its inline script (the
-    template's <script> without attributes) without indentation, lines of
-    comment alone or comments after code ("  // "). The script is written
-    so that this changes nothing it does: no string, template or regular
-    expression spans lines or holds "  // "."""
-    def compact_script(match):
-        lines = (re.sub(r"  // .*$", "", line).strip() for line in match.group(1).split("\n"))
-        return "<script>" + "\n".join(l for l in lines if l and not l.startswith("//")) + "</script>"
+def minified(esbuild, code, loader):
+    """`code` as esbuild minifies it, without its closing newline."""
+    made = subprocess.run([esbuild, "--minify", f"--loader={loader}", "--log-level=warning"],
+                          input=code, capture_output=True, text=True)
+    if made.returncode != 0 or made.stderr:
+        sys.exit(f"make_page: esbuild: {made.stderr.strip()}")
+    return made.stdout.rstrip("\n")
+
+
+def compact(page, driver, esbuild):
+    """The page with the driver in its script, its script (the template's
+    <script> without attributes) and style minified, and no HTML comments."""
     page = re.sub(r"<!--.*?-->\n", "", page, flags=re.S)
-    return re.sub(r"<script>(.*?)</script>", compact_script, page, flags=re.S)
+    page = page.replace("\n@DRIVER@\n", "\n" + driver + "\n", 1)
+    page = re.sub(r"<script>(.*?)</script>",
+                  lambda m: "<script>" + minified(esbuild, m.group(1), "js") + "</script>",
+                  page, flags=re.S)
+    return re.sub(r"<style>(.*?)</style>",
+                  lambda m: "<style>" + minified(esbuild, m.group(1), "css") + "</style>",
+                  page, flags=re.S)
 
 
 def main():
@@ -241,18 +274,19 @@ def main():
         else:
             print(line)
         return
-    if len(sys.argv) != 8:
+    if len(sys.argv) != 11 or sys.argv[1] != "--esbuild":
         sys.exit(__doc__)
-    template, program, palette, symbol, title, description, out = sys.argv[1:]
+    esbuild, template, driver, program, palette, symbol, title, description, out = sys.argv[2:]
     message, wasm = take_message(bytearray(open(program, "rb").read()), symbol)
     blocks = {
         "@TITLE@": html.escape(title),
         "@DESCRIPTION@": html.escape(description),
-        "@PROGRAM@": base64.b64encode(wasm).decode(),
-        "@PALETTE@": base64.b64encode(open(palette, "rb").read()).decode(),
+        # The page finds the program after the palette's 768 bytes.
+        "@PROGRAM@": base64.b64encode(deflated(open(palette, "rb").read() + wasm)).decode(),
         "@MESSAGE@": base64.b64encode(message).decode(),
     }
-    page = compact(open(template, encoding="utf-8").read())
+    page = compact(open(template, encoding="utf-8").read(),
+                   open(driver, encoding="utf-8").read().strip("\n"), esbuild)
     for placeholder, text in blocks.items():
         page = page.replace(placeholder, text)
     write_whole(out, page)

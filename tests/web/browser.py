@@ -17,12 +17,38 @@ class BrowserError(Exception):
     pass
 
 
-class Browser:
+class Waiting:
+    """Waiting on a page's state, for any browser that evaluates."""
+
+    fullscreen_works = True  # whether a page may go fullscreen, headless
+
+    def wait_for(self, expression, timeout=20, context=None):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.evaluate(expression, context=context)
+            if value:
+                return value
+            time.sleep(0.02)
+        raise BrowserError(f"timed out waiting for {expression}")
+
+    def becomes(self, expression, timeout):
+        """Whether `expression` comes true within `timeout` seconds."""
+        try:
+            return bool(self.wait_for(expression, timeout))
+        except BrowserError:
+            return False
+
+    def can_press(self, key, code, repeat):
+        """Why this browser cannot be sent the key, or None."""
+        return None
+
+
+class Browser(Waiting):
     def __init__(self, executable, width=1280, height=960, flags=()):
         self.profile = tempfile.mkdtemp(prefix="web-test-profile-")
         to_browser_r, self.to_browser = os.pipe()
         self.from_browser, from_browser_w = os.pipe()
-        args = [executable, "--headless", "--disable-gpu", "--no-first-run",
+        args = [executable, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--remote-debugging-pipe",
                 f"--user-data-dir={self.profile}", f"--window-size={width},{height}"]
@@ -162,22 +188,6 @@ class Browser:
             raise BrowserError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
 
-    def wait_for(self, expression, timeout=20, context=None):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            value = self.evaluate(expression, context=context)
-            if value:
-                return value
-            time.sleep(0.02)
-        raise BrowserError(f"timed out waiting for {expression}")
-
-    def becomes(self, expression, timeout):
-        """Whether `expression` comes true within `timeout` seconds."""
-        try:
-            return bool(self.wait_for(expression, timeout))
-        except BrowserError:
-            return False
-
     # Modifier bits as the protocol counts them.
     ALT, CTRL, META, SHIFT = 1, 2, 4, 8
 
@@ -203,6 +213,9 @@ class Browser:
     def before_scripts(self, source):
         """Runs `source` in every document opened from now on, before its own scripts."""
         return self.page_call("Page.addScriptToEvaluateOnNewDocument", source=source)["identifier"]
+
+    def forget_script(self, script):
+        self.page_call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
 
     def metrics(self):
         return {m["name"]: m["value"] for m in self.page_call("Performance.getMetrics")["metrics"]}

@@ -3,8 +3,11 @@
 and the stock invitation into the editor's template, to make one
 self-contained page.
 
-    make_editor.py TEMPLATE RULES.wasm SCRLOOP.COM SCRONCE.COM scrloop.html scronce.html
-                   INVITATION.txt OUT.html
+    make_editor.py TEMPLATE DRIVER.js RULES.wasm SCRLOOP.COM SCRONCE.COM scrloop.html
+                   scronce.html INVITATION.txt OUT.html
+
+DRIVER.js, the scroller's driver that the pages inline too, goes in at the
+template's line "@DRIVER@".
 
 The files go in one after another, gzip-compressed (the pages share most of
 their bytes, so together they shrink well; by zopfli when it is installed)
@@ -65,15 +68,17 @@ def gzipped(data):
 
 
 def main():
-    if len(sys.argv) != 9:
+    if len(sys.argv) != 10:
         sys.exit(__doc__)
-    template, *files, out = sys.argv[1:]
+    template, driver, *files, out = sys.argv[1:]
     contents = [open(path, "rb").read() for path in files]
     names = ["rules.wasm", *map(os.path.basename, files[1:-1]), "invitation.txt"]
     index = [[name, len(data)] for name, data in zip(names, contents)]
     packed = gzipped(b"".join(contents))
     listing = {"length": len(packed), "digits": DIGITS, "files": index}
-    page = without_layout(open(template, encoding="utf-8").read())
+    page = open(template, encoding="utf-8").read()
+    page = page.replace("\n@DRIVER@\n", "\n" + open(driver, encoding="utf-8").read() + "\n", 1)
+    page = without_layout(page)
     page = page.replace("@INDEX@", json.dumps(listing, separators=(",", ":")))
     page = page.replace("@PACKED@", base85(packed))
     with open(out + ".part", "w", encoding="utf-8", newline="\n") as f:
