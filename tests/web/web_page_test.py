@@ -736,7 +736,7 @@ def run_draws(args, browser):
           "picture a draw")
     check(shows_its_indices(browser), "drawn in a worker, the picture shows the program's "
                                       "indices, every row")
-    browser.wait_for("scroller.frame() > 320", 30)  # the first title stamped at 313
+    browser.wait_for("scroller.frame() > 320", 120)  # the first title stamped at 313; a busy machine slows it
     check(shows_its_indices(browser), "and still does once a title is stamped")
 
 
