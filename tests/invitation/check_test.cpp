@@ -390,6 +390,13 @@ TEST(InvitationCommand, HelpSummarisesTheFileAndVersionNamesIt) {
     for (const char* part : {"usage: invitation check FILE", "at most 26 characters", "1,173",
                              "line 4        empty", "pound", "--programs DIR", "invitation(1)"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    // Asked of a command, not taken for a file named --help.
+    for (const char* command : {"check", "make"}) {
+        ProcessResult asked = run_process({INVITATION_PATH, command, "--help"}, "/");
+        EXPECT_EQ(asked.out, help.out) << command;
+        EXPECT_EQ(asked.err, "") << command;
+        EXPECT_EQ(asked.exit_status, 0) << command;
+    }
     ProcessResult version = run_process({INVITATION_PATH, "--version"}, "/");
     EXPECT_EQ(version.out, "invitation " PACKAGE_VERSION "\n");
     EXPECT_EQ(version.exit_status, 0);
@@ -445,7 +452,8 @@ TEST(InvitationCommand, MissingFileIsNamedWithTheReason) {
 TEST(InvitationCommand, WrongArgumentsShowTheUsage) {
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{}, {"check"}, {"make", "party.txt"}, {"mend", "party.txt"},
-          {"make", "party.txt", "out", "--programs"}, {"make", "--later", "party.txt", "out"}}) {
+          {"make", "party.txt", "out", "--programs"}, {"make", "--later", "party.txt", "out"},
+          {"check", "--later"}}) {
         arguments.insert(arguments.begin(), INVITATION_PATH);
         ProcessResult run = run_process(arguments, "/");
         // A misused option is named on the line before.
