@@ -54,8 +54,9 @@ std::string plain_file_fault(int fd) {
 ReadResult read_file(const std::string& path, std::string& bytes, std::string& error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = std::strerror(errno);
-        return errno == ENOENT ? ReadResult::NOT_FOUND : ReadResult::FAILED;
+        int open_error = errno;
+        error = std::strerror(open_error);
+        return open_error == ENOENT ? ReadResult::NOT_FOUND : ReadResult::FAILED;
     }
     error = plain_file_fault(fd);
     if (error.empty() && !read_all(fd, bytes)) error = std::strerror(errno);
