@@ -26,9 +26,17 @@ protected:
         }
         return folder;
     }
-    ProcessResult make_from(const fs::path& folder, const fs::path& out) {
-        ProcessResult run = run_process({INVITATION_PATH, "make", "--programs", folder.string(),
-                                         PARTY_INVITATION, out.string()}, dir.string(), 60);
+    // `as_user`: run by an ordinary user, to whom permissions apply, when
+    // the test runs as root.
+    ProcessResult make_from(const fs::path& folder, const fs::path& out, bool as_user = false) {
+        std::vector<std::string> command = {INVITATION_PATH, "make", "--programs", folder.string(),
+                                            PARTY_INVITATION, out.string()};
+        if (as_user && geteuid() == 0) {
+            fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+            command.insert(command.begin(), {SETPRIV, "--reuid=65534", "--regid=65534", "--clear-groups"});
+        }
+        ProcessResult run = run_process(command, dir.string(), 60);
         EXPECT_FALSE(run.timed_out) << "make waited";
         return run;
     }
@@ -40,7 +48,7 @@ struct Unreadable {
     const char* file;
     void (*plant)(const fs::path& path);
     const char* reason;
-    bool needs_permissions;  // root reads a file of mode 000
+    bool needs_permissions;  // root reads a file of mode 000: run as nobody
 };
 
 void PrintTo(const Unreadable& u, std::ostream* out) { *out << u.name; }
@@ -49,13 +57,14 @@ class UnreadableBuiltFile : public MakeWords, public testing::WithParamInterface
 
 TEST_P(UnreadableBuiltFile, IsNamedWithTheReasonAndNothingIsWritten) {
     const Unreadable& u = GetParam();
-    if (u.needs_permissions && geteuid() == 0) GTEST_SKIP() << "root reads a file of mode 000";
+    if (u.needs_permissions && geteuid() == 0 && access(SETPRIV, X_OK) != 0)
+        GTEST_SKIP() << "root reads a file of mode 000, and there is no " SETPRIV " to run as nobody";
     if (fs::path(u.file).extension() == ".html" && !BUILT_WEB_PAGES)
         GTEST_SKIP() << "this build has no web pages";
     fs::path folder = programs(), planted = folder / u.file;
     fs::remove(planted);
     u.plant(planted);
-    ProcessResult run = make_from(folder, dir / "out");
+    ProcessResult run = make_from(folder, dir / "out", u.needs_permissions);
     EXPECT_EQ(run.err, "invitation: cannot read '" + planted.string() + "': " + u.reason + "\n");
     EXPECT_EQ(run.exit_status, 1);
     EXPECT_FALSE(fs::exists(dir / "out"));
