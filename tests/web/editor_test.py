@@ -72,6 +72,12 @@ CASES = [
     ("utf-32", "\ufeffA\nB\nC\n\nhello\n".encode("utf-32-be")),
     ("lone-mark", "A\nB\u0301\nC\n\n\u0301x\n".encode()),
     ("lone-cr", b"A\rB\nC\nD\n\ntext\r\n"),
+    ("utf-32-no-mark", "A\nB\nC\n\nhello\n".encode("utf-32-le")),
+    ("cr-line-ends", b"A\rB\rC\r\rtext\r"),
+    ("marks-after-unshown", b"A\nB\nC\n\n\0\xcc\x81 \t\xcc\x81 x \xcc\x81\n"),
+    ("many-marks", ("A\nB\nC\n\ne" + "\u0301" * 32000 + "\n").encode()),
+    ("not-utf8-runs", b"A\nB\nC\n\nx\xe2\x80y \xff\xff\xff\xff\xff\xff caf\xe9\xcc\x81\n"),
+    ("ellipsis-title-25", "ABCDEFGHIJKLMNOPQRSTUVWX\u2026\nB\nC\n\nx\n".encode()),
 ]
 
 MADE = ["SCRLOOP.COM", "SCRONCE.COM", "scrloop.html", "scronce.html", "preview.png"]
