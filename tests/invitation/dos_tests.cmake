@@ -49,6 +49,8 @@ target_compile_definitions(invitation_make_words_tests PRIVATE
   PYTHON="${Python3_EXECUTABLE}" MAKE_PAGE="${PROJECT_SOURCE_DIR}/platform/web/make_page.py"
   PAGE_TEMPLATE="$<$<TARGET_EXISTS:web_pages>:$<TARGET_PROPERTY:web_pages,PAGE_TEMPLATE>>"
   MESSAGE_SYMBOL="$<$<TARGET_EXISTS:web_pages>:$<TARGET_PROPERTY:web_pages,MESSAGE_SYMBOL>>"
+  PAGE_DRIVER="$<$<TARGET_EXISTS:web_pages>:$<TARGET_PROPERTY:web_pages,PAGE_DRIVER>>"
+  ESBUILD="$<$<TARGET_EXISTS:web_pages>:$<TARGET_PROPERTY:web_pages,ESBUILD>>"
   PARTY_INVITATION="${invitation_tests}/party.txt" SETPRIV="${SETPRIV}")
 target_include_directories(invitation_make_words_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(invitation_make_words_tests PRIVATE child_process GTest::gtest_main)

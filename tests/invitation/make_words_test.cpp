@@ -172,7 +172,8 @@ TEST_F(MakeWords, PageWordsAreEscapedInTheBuildAndInMake) {
 TEST_F(MakeWords, MakePageEscapesItsTitleAndDescription) {
     if (!BUILT_WEB_PAGES) GTEST_SKIP() << "this build has no web pages";
     ProcessResult run = run_process(
-        {PYTHON, MAKE_PAGE, PAGE_TEMPLATE, std::string(BUILT_WEB_DIR) + "/scrloop.wasm",
+        {PYTHON, MAKE_PAGE, "--esbuild", ESBUILD, PAGE_TEMPLATE, PAGE_DRIVER,
+         std::string(BUILT_WEB_DIR) + "/scrloop.wasm",
          std::string(BUILT_WEB_DIR) + "/palette.bin", MESSAGE_SYMBOL, "R&D <PARTY>", "a \"b\" & <c>",
          "page.html"},
         dir.string(), 60);
