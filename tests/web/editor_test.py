@@ -4,6 +4,7 @@
     editor_test.py rules --browser B --editor PAGE --invitation TOOL --work DIR
     editor_test.py form  --browser B --editor PAGE --invitation TOOL --introshot TOOL
                          --palette palette.bin --work DIR
+    editor_test.py start --browser B --editor PAGE --readme README.md
 
 rules: for a table of invitation files, editor.faults() against the
        standard error of `invitation check invitation.txt`, line for line,
@@ -16,6 +17,10 @@ form:  a file chosen and a file dropped; the form used from the keyboard:
        with the typed text and never ended by keys, the still of frame 1,100
        against introshot --invitation, and a real click on each download
        saved by the browser, the zip passing `unzip -t`.
+start: the line at the top that says what the editor needs, where no
+       script runs (the pages' header), without WebAssembly, without
+       DecompressionStream and under a policy without 'wasm-unsafe-eval';
+       the editor under its own header, the README's.
 In both, every request is recorded and none may go beyond the page itself
 (blob: downloads and the data: icon aside), and no console error may show.
 """
@@ -72,6 +77,9 @@ CASES = [
     ("utf-32", "\ufeffA\nB\nC\n\nhello\n".encode("utf-32-be")),
     ("lone-mark", "A\nB\u0301\nC\n\n\u0301x\n".encode()),
     ("lone-cr", b"A\rB\nC\nD\n\ntext\r\n"),
+    # As large as check allows, without a final LF (closing spaces do not count).
+    ("limit-no-final-lf", b"A\nB\nC\n\nx" + b" " * (65536 - 8)),
+    ("line-4-blank", b"A\nB\nC\n   \ntext\n"),
 ]
 
 MADE = ["SCRLOOP.COM", "SCRONCE.COM", "scrloop.html", "scronce.html", "preview.png"]
@@ -179,8 +187,14 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def serve(directory):
-    handler = functools.partial(QuietHandler, directory=directory)
+def serve(directory, headers=None):
+    class Handler(QuietHandler):
+        def end_headers(self):
+            for name, value in (headers or {}).items():
+                self.send_header(name, value)
+            super().end_headers()
+
+    handler = functools.partial(Handler, directory=directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
@@ -188,6 +202,8 @@ def serve(directory):
 
 def run_rules(args):
     url = "file://" + os.path.abspath(args.editor)
+    size = os.path.getsize(args.editor)
+    check(size <= 65536, f"the page is at most 64 KiB ({size:,} bytes)")
     with Browser(args.browser) as browser:
         requests = recorded(browser)
         open_editor(browser, url)
@@ -204,6 +220,77 @@ def run_rules(args):
         finally:
             server.shutdown()
         check(browser.errors == [], f"no console error ({browser.errors})")
+
+
+# --- start -----------------------------------------------------------------
+
+# The line at the top of the page, while the form stays hidden: its words,
+# once it is in the first screen.
+NEEDS = """(() => { const line = document.getElementById("needs");
+  const box = line && line.getBoundingClientRect();
+  return !!line && document.querySelector("main").hidden && box.bottom <= innerHeight / 2 &&
+    line.textContent.replace(/\\s+/g, " "); })()"""
+NO_SCRIPT_RAN = "no script has run here"
+
+
+def header_in(path):
+    """The header's value in a file that make_page.py or make_editor.py wrote."""
+    with open(path, encoding="utf-8") as f:
+        return f.read().strip().split(": ", 1)[1]
+
+
+def readme_headers(path):
+    with open(path, encoding="utf-8") as readme:
+        return [l.strip().split(": ", 1)[1] for l in readme if l.startswith("Content-Security-Policy: ")]
+
+
+def words_served(browser, directory, policy, expression):
+    server = serve(directory, {"Content-Security-Policy": policy})
+    try:
+        browser.open(f"http://127.0.0.1:{server.server_port}/editor.html")
+        return browser.becomes(expression, 10) and browser.evaluate(expression)
+    finally:
+        server.shutdown()
+
+
+def run_start(args):
+    """The editor says what it needs before any script runs, and what is
+    missing once one does; under its own header it runs with no console error."""
+    directory = os.path.dirname(args.editor)
+    url = "file://" + args.editor
+    ran = f"({NEEDS}) && !({NEEDS}).includes({json.dumps(NO_SCRIPT_RAN)}) && ({NEEDS})"
+    with Browser(args.browser) as browser:
+        pages = header_in(os.path.join(directory, "content-security-policy.txt"))
+        words = words_served(browser, directory, pages, NEEDS)
+        check(bool(words) and NO_SCRIPT_RAN in words and "Content-Security-Policy" in words,
+              f"under the pages' header, no script runs and the top of the page says what the "
+              f"editor needs: {words!r}")
+        words = words_served(browser, directory, "default-src 'self'; script-src 'unsafe-inline'; "
+                             "style-src 'unsafe-inline'", ran)
+        check("'wasm-unsafe-eval'" in str(words),
+              f"under a policy without 'wasm-unsafe-eval' the top of the page says so: {words!r}")
+        for missing in ("WebAssembly", "DecompressionStream"):
+            script = browser.before_scripts(f"delete globalThis.{missing}")
+            browser.open(url)
+            words = browser.becomes(ran, 10) and browser.evaluate(ran)
+            check(missing in str(words), f"without {missing} the top of the page says so: {words!r}")
+            browser.page_call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+        browser.errors.clear()  # the refusals above are the browser's own report
+
+        policy = header_in(os.path.join(directory, "editor-content-security-policy.txt"))
+        check(readme_headers(args.readme)[1:] == [policy],
+              "the README gives the editor's header, as the build writes it")
+        server = serve(directory, {"Content-Security-Policy": policy})
+        try:
+            open_editor(browser, f"http://127.0.0.1:{server.server_port}/editor.html")
+            gone = browser.evaluate("!document.getElementById('needs') && "
+                                    "!document.querySelector('main').hidden")
+            load(browser, PARTY)
+            check(gone and len(editor_files(browser)) == 7,
+                  "under its header the editor runs, the line replaced by the form, and makes the files")
+        finally:
+            server.shutdown()
+        check(browser.errors == [], f"under its header, no console error ({browser.errors})")
 
 
 # --- form ------------------------------------------------------------------
@@ -296,8 +383,8 @@ def check_typing(args, browser):
                              ("text", "\n".join(lines[4:7]))):
         type_into(browser, element_id, text)
     check(browser.evaluate("editor.faults()") == [], "the typed invitation has no fault")
-    check(browser.wait_for("document.getElementById('announce').textContent === 'No faults.'"),
-          "'No faults.' is announced")
+    check(browser.wait_for(f"document.getElementById('announce').textContent === {json.dumps(NO_FAULTS)}"),
+          "'No faults.' and the files ready are announced")
     stamp = browser.evaluate("document.getElementById('stamp1').textContent")
     check(stamp == "|\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7SPRING BYTES\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7|",
           f"title 1 shown as stamped in its 26 columns ({stamp!r})")
@@ -392,6 +479,7 @@ def drop_file(browser, path):
 
 
 TITLE_1 = "document.getElementById('title1').value"
+NO_FAULTS = "No faults. Ready: the same files invitation make writes."
 
 
 def check_opening(args, browser):
@@ -437,19 +525,21 @@ def run_form(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["rules", "form"])
+    parser.add_argument("mode", choices=["rules", "form", "start"])
     parser.add_argument("--browser", required=True)
     parser.add_argument("--editor", required=True)
-    parser.add_argument("--invitation", required=True)
+    parser.add_argument("--invitation")
     parser.add_argument("--introshot")
     parser.add_argument("--palette")
-    parser.add_argument("--work", required=True)
+    parser.add_argument("--readme", help="the README with the editor's header (start)")
+    parser.add_argument("--work", help="a folder for the tools' files (rules, form)")
     args = parser.parse_args()
-    for tool_path in ("invitation", "introshot", "palette", "editor"):
+    for tool_path in ("invitation", "introshot", "palette", "editor", "readme"):
         if getattr(args, tool_path):
             setattr(args, tool_path, os.path.abspath(getattr(args, tool_path)))
-    os.makedirs(args.work, exist_ok=True)
-    (run_rules if args.mode == "rules" else run_form)(args)
+    if args.work:
+        os.makedirs(args.work, exist_ok=True)
+    {"rules": run_rules, "form": run_form, "start": run_start}[args.mode](args)
     if failures:
         print(f"{len(failures)} failed", file=sys.stderr)
         sys.exit(1)
