@@ -16,7 +16,11 @@ form:  a file chosen and a file dropped; the form used from the keyboard:
        beside the field and announced, the playing preview started again
        with the typed text and never ended by keys, the still of frame 1,100
        against introshot --invitation, and a real click on each download
-       saved by the browser, the zip passing `unzip -t`.
+       saved by the browser, the zip passing `unzip -t`; a UTF-16 file and
+       a 200 MB one refused whole, the form kept; line 4 and a lone CR shown
+       where check finds them; a 1 MB paste with its true count; the frame
+       box; a fault in the line kept for it, and the live region said once
+       for five quick steps.
 start: the line at the top that says what the editor needs, where no
        script runs (the pages' header), without WebAssembly, without
        DecompressionStream and under a policy without 'wasm-unsafe-eval';
@@ -383,7 +387,7 @@ def check_typing(args, browser):
                              ("text", "\n".join(lines[4:7]))):
         type_into(browser, element_id, text)
     check(browser.evaluate("editor.faults()") == [], "the typed invitation has no fault")
-    check(browser.wait_for(f"document.getElementById('announce').textContent === {json.dumps(NO_FAULTS)}"),
+    check(browser.becomes(f"{ANNOUNCED} === {json.dumps(NO_FAULTS)}", 20),
           "'No faults.' and the files ready are announced")
     stamp = browser.evaluate("document.getElementById('stamp1').textContent")
     check(stamp == "|\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7SPRING BYTES\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7|",
@@ -444,7 +448,7 @@ def check_typing(args, browser):
 
 PREVIEW_STATE = "document.getElementById('preview-state').textContent"
 STILL_CHOSEN = "document.querySelector('input[name=show][value=still]').checked"
-FRAME_FAULT = "document.getElementById('frame-fault').textContent"
+FRAME_FAULT = "(document.getElementById('frame-fault') || {}).textContent"
 
 
 def check_frame_box(browser):
@@ -526,8 +530,8 @@ NO_FAULTS = "No faults. Ready: the same files invitation make writes."
 
 # What the form shows.
 FORM = """(() => { const $ = id => document.getElementById(id);
-  return {titles: [1, 2, 3].map(t => $("title" + t).value), line4: $("line4").value,
-          line4Shown: !$("line4-field").hidden, text: $("text").value,
+  return {titles: [1, 2, 3].map(t => $("title" + t).value), line4: $("line4") && $("line4").value,
+          line4Shown: !!$("line4-field") && !$("line4-field").hidden, text: $("text").value,
           stamps: [1, 2, 3].map(t => $("stamp" + t).textContent), count: $("count").textContent}; })()"""
 
 
