@@ -619,6 +619,11 @@ def check_file_lines(args, browser):
     check(caret == ["text", 2, 3, "`"], f"'line 5, column 3' selects the backquote ({caret})")
     caret = click_fault(browser, "faults4", "line 4:")
     check(caret and caret[0] == "line4", f"the fault of line 4 is beside its field ({caret})")
+    # Two bytes that are not UTF-8 are two characters to check, as to the form.
+    load(browser, b"A\nB\nC\n\nab\xe2\x82cd`\n")
+    caret = click_fault(browser, "faults-text", "line 5, column 7:")
+    check(caret == ["text", 6, 7, "`"], f"after two bytes that are not UTF-8, 'line 5, column 7' "
+                                       f"selects the backquote ({caret})")
 
     data = b"HOUSE\rPARTY\nB\nC\n\ntext\rmore\n"
     work = os.path.join(args.work, "lone-cr")
