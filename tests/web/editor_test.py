@@ -277,7 +277,9 @@ def run_start(args):
             script = browser.before_scripts(f"delete globalThis.{missing}")
             browser.open(url)
             words = browser.becomes(ran, 10) and browser.evaluate(ran)
-            check(missing in str(words), f"without {missing} the top of the page says so: {words!r}")
+            alert = browser.evaluate("document.getElementById('needs').getAttribute('role')")
+            check(missing in str(words) and alert == "alert",
+                  f"without {missing} the top of the page says so, as an alert: {words!r}")
             browser.page_call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
         browser.errors.clear()  # the refusals above are the browser's own report
 
