@@ -25,7 +25,7 @@ start: the line at the top that says what the editor needs, where no
        script runs (the pages' header), without WebAssembly, without
        DecompressionStream and under a policy without 'wasm-unsafe-eval';
        the editor under its own header, the README's.
-In both, every request is recorded and none may go beyond the page itself
+In rules and form, every request is recorded and none may go beyond the page itself
 (blob: downloads and the data: icon aside), and no console error may show.
 """
 
