@@ -157,9 +157,9 @@ void sort_faults(std::vector<Fault>& faults) {
 
 }  // namespace
 
-Invitation read_invitation(const std::string& file_bytes) {
+Invitation read_invitation(const std::string& file_bytes, size_t limit) {
     Invitation invitation;
-    if (file_bytes.size() > FILE_LIMIT) {
+    if (file_bytes.size() > limit) {
         invitation.faults.push_back({0, 0, size_fault(file_bytes.size(), true)});
         return invitation;
     }
