@@ -3,11 +3,12 @@
 and the stock invitation into the editor's template, to make one
 self-contained page.
 
-    make_editor.py TEMPLATE DRIVER.js RULES.wasm SCRLOOP.COM SCRONCE.COM scrloop.html
-                   scronce.html INVITATION.txt OUT.html
+    make_editor.py --esbuild ESBUILD TEMPLATE DRIVER.js RULES.wasm SCRLOOP.COM SCRONCE.COM
+                   scrloop.html scronce.html INVITATION.txt OUT.html
 
 DRIVER.js, the scroller's driver that the pages inline too, goes in at the
-template's line "@DRIVER@".
+template's line "@DRIVER@"; the script and the style are then minified by
+esbuild, as the pages' are.
 
 The files go in one after another, gzip-compressed (the pages share most of
 their bytes, so together they shrink well; by zopfli when it is installed)
@@ -17,7 +18,7 @@ four bytes where base64 takes 5 1/3; its digits are the printable ASCII
 characters but those that could end or confuse the script element or a
 string (< > & ' " ` \\ and two more).
 The template's indentation and whole-line comments are left out, for size;
-its lines themselves are kept as they are. The output is written beside OUT
+its markup's lines themselves are kept as they are. The output is written beside OUT
 and renamed into place.
 """
 
@@ -29,6 +30,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from make_page import minified  # noqa: E402
 
 
 def without_layout(page):
@@ -68,9 +72,9 @@ def gzipped(data):
 
 
 def main():
-    if len(sys.argv) != 10:
+    if len(sys.argv) != 12 or sys.argv[1] != "--esbuild":
         sys.exit(__doc__)
-    template, driver, *files, out = sys.argv[1:]
+    esbuild, template, driver, *files, out = sys.argv[2:]
     contents = [open(path, "rb").read() for path in files]
     names = ["rules.wasm", *map(os.path.basename, files[1:-1]), "invitation.txt"]
     index = [[name, len(data)] for name, data in zip(names, contents)]
@@ -80,6 +84,10 @@ def main():
     page = page.replace("\n@DRIVER@\n", "\n" + open(driver, encoding="utf-8").read() + "\n", 1)
     page = without_layout(page)
     page = page.replace("@INDEX@", json.dumps(listing, separators=(",", ":")))
+    for tag, loader in (("script", "js"), ("style", "css")):
+        page = re.sub(f"<{tag}>(.*?)</{tag}>",
+                      lambda m: f"<{tag}>{minified(esbuild, m.group(1), loader)}</{tag}>",
+                      page, flags=re.S)
     page = page.replace("@PACKED@", base85(packed))
     with open(out + ".part", "w", encoding="utf-8", newline="\n") as f:
         f.write(page)
