@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""editor.html in headless Chromium, from disk, against the invitation tool.
+"""editor.html in headless Chromium or Firefox, from disk, against the invitation tool.
 
     editor_test.py rules --browser B --editor PAGE --invitation TOOL --work DIR
     editor_test.py form  --browser B --editor PAGE --invitation TOOL --introshot TOOL
+                         --palette palette.bin --work DIR
+    editor_test.py preview --browser B --editor PAGE --invitation TOOL --introshot TOOL
                          --palette palette.bin --work DIR
 
 rules: for a table of invitation files, editor.faults() against the
@@ -16,7 +18,12 @@ form:  a file chosen and a file dropped; the form used from the keyboard:
        with the typed text and never ended by keys, the still of frame 1,100
        against introshot --invitation, and a real click on each download
        saved by the browser, the zip passing `unzip -t`.
-In both, every request is recorded and none may go beyond the page itself
+preview: a key typed every 0.6 s into a title while the preview plays, a
+       fault among them: the canvas is never black and its frame never goes
+       back; during the fault it shows the last invitation without faults,
+       after it the typed one, at the frame on show (introshot's picture).
+B may be a Firefox (rules and preview there).
+In rules and form, every request is recorded and none may go beyond the page itself
 (blob: downloads and the data: icon aside), and no console error may show.
 """
 
@@ -35,6 +42,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser  # noqa: E402
+from firefox import Firefox  # noqa: E402
 
 failures = []
 
@@ -119,6 +127,11 @@ def check_requests(requests, page_url):
     beyond = [u for u in requests if u != page_url and not u.startswith(("blob:", "data:"))]
     check(page_url in requests and not beyond,
           f"no request beyond the page ({len(requests)} recorded{': ' + ', '.join(beyond) if beyond else ''})")
+
+
+def started(executable):
+    """Headless Firefox when `executable` is one, else headless Chromium."""
+    return (Firefox if "firefox" in os.path.basename(executable) else Browser)(executable)
 
 
 def open_editor(browser, url):
@@ -303,7 +316,7 @@ def check_typing(args, browser):
           f"title 1 shown as stamped in its 26 columns ({stamp!r})")
     summary = browser.evaluate("document.getElementById('summary').textContent")
     check("one pass: 10,665 frames" in summary, "the pass times are shown")
-    # The playing preview starts again with what was typed: from frame 313
+    # The playing preview goes on with what was typed: from frame 313
     # to 632 the title area holds title 1 alone, as introshot's frame 400.
     party = os.path.join(args.work, "party.txt")
     with open(party, "wb") as f:
@@ -320,7 +333,7 @@ def check_typing(args, browser):
         browser.wait_for("editor.previewFrame() < 313")
     shown = base64.b64decode(canvas)[:TITLE_AREA_ROWS * 320 * 3]
     check(frame <= 632 and shown == titles_only,
-          f"the playing preview starts again with the typed title 1 (frame {frame})")
+          f"the playing preview shows the typed title 1 (frame {frame})")
     # Keys typed into the form are the form's: the preview goes on playing
     # (keys that leave the message as it was, so that it is not restarted).
     browser.evaluate("document.getElementById('title3').focus()")
@@ -423,6 +436,101 @@ def check_opening(args, browser):
     os.remove(huge)
 
 
+# --- preview ---------------------------------------------------------------
+
+# At each animation frame, how many of the canvas's pixels are lit, the
+# fewest seen, and whether the preview's frame ever went back.
+LIT_SAMPLER = """(() => {
+  const c = document.querySelector("canvas").getContext("2d");
+  window.lit = {fewest: Infinity, samples: 0, frame: editor.previewFrame(), back: false};
+  (function sample() {
+    const d = c.getImageData(0, 0, 320, 200).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) n += (d[i] | d[i + 1] | d[i + 2]) !== 0;
+    const frame = editor.previewFrame();
+    lit.fewest = Math.min(lit.fewest, n);
+    lit.back = lit.back || frame < lit.frame;
+    lit.frame = frame;
+    ++lit.samples;
+    requestAnimationFrame(sample);
+  })();
+})()"""
+
+CARET_AT_END_OF_TITLE_1 = """(() => { const t = document.getElementById('title1');
+  t.focus(); t.setSelectionRange(t.value.length, t.value.length); })()"""
+FRAME_AND_CANVAS = f"[editor.previewFrame(), {CANVAS_RGB}]"
+
+
+def press(browser, char):
+    """One character typed as a key, the way a person types it."""
+    names = {"`": ("Backquote", 192), "\b": ("Backspace", 8)}
+    code, key_code = names.get(char, (f"Key{char.upper()}", ord(char.upper())))
+    if char == "\b":
+        browser.key("Backspace", code, key_code)
+    else:
+        browser.key(char, code, key_code, char)
+
+
+def shows_frame_of(args, browser, invitation):
+    """Whether the canvas holds, at the frame on show, introshot's picture
+    of `invitation` (its bytes); and that frame."""
+    frame, canvas = browser.evaluate(FRAME_AND_CANVAS)
+    path = os.path.join(args.work, "shown.txt")
+    with open(path, "wb") as f:
+        f.write(invitation)
+    return base64.b64decode(canvas) == introshot_rgb(args, path, frame), frame
+
+
+def check_preview(args, browser):
+    """A key every 0.6 s while the preview plays: it never starts again from
+    black, a fault leaves the last invitation without faults playing, and a
+    new message goes on from the frame on show."""
+    load(browser, PARTY)
+    browser.wait_for("editor.previewFrame() >= 320 && "
+                     "document.getElementById('preview-state').textContent === 'Playing scrloop.'", 60)
+    browser.evaluate(LIT_SAMPLER)
+    begun = browser.evaluate("lit.frame")
+    browser.evaluate(CARET_AT_END_OF_TITLE_1)
+    fault_seen = True
+    for char in "`XY\b\b\bZW":
+        press(browser, char)
+        time.sleep(0.6)
+        if char in "`XY":
+            fault_seen = fault_seen and browser.evaluate("editor.faults().length") > 0
+            if char == "Y":
+                same, frame = shows_frame_of(args, browser, PARTY)
+                check(same and frame > begun, "while a fault shows, the last invitation without "
+                      f"faults plays on (frame {frame}, from {begun})")
+    check(fault_seen, "the backquote is a fault while it stays")
+    browser.wait_for("document.getElementById('title1').value === 'SPRING BYTESZW' && "
+                     "!document.getElementById('preview-state').textContent.includes('last')")
+    time.sleep(0.6)
+    lit = browser.evaluate("lit")
+    check(lit["samples"] > 30 and lit["fewest"] > 0 and not lit["back"],
+          f"the preview never goes back to black or to an earlier frame while typed into "
+          f"(fewest lit pixels {lit['fewest']} in {lit['samples']} frames)")
+    typed = PARTY.replace(b"SPRING BYTES\n", b"SPRING BYTESZW\n", 1)
+    same, frame = shows_frame_of(args, browser, typed)
+    check(same and frame > begun, f"the typed title plays on from the frame on show (frame {frame})")
+    # The still follows the text too, at its frame.
+    click_element(browser, "input[name=show][value=still]")
+    browser.wait_for("/Frame 1100 of scrloop/.test(document.getElementById('preview-state').textContent)")
+    browser.evaluate(CARET_AT_END_OF_TITLE_1)
+    press(browser, "Q")
+    browser.wait_for("document.getElementById('title1').value === 'SPRING BYTESZWQ'")
+    browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7")
+    same, frame = shows_frame_of(args, browser, typed.replace(b"ZW\n", b"ZWQ\n", 1))
+    check(same and frame == 1100, f"the still of frame 1100 shows the typed title (frame {frame})")
+
+
+def run_preview(args):
+    url = "file://" + os.path.abspath(args.editor)
+    with started(args.browser) as browser:
+        open_editor(browser, url)
+        check_preview(args, browser)
+        check(browser.errors == [], f"no console error ({browser.errors})")
+
+
 def run_form(args):
     url = "file://" + os.path.abspath(args.editor)
     with Browser(args.browser) as browser:
@@ -437,7 +545,7 @@ def run_form(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["rules", "form"])
+    parser.add_argument("mode", choices=["rules", "form", "preview"])
     parser.add_argument("--browser", required=True)
     parser.add_argument("--editor", required=True)
     parser.add_argument("--invitation", required=True)
@@ -449,7 +557,7 @@ def main():
         if getattr(args, tool_path):
             setattr(args, tool_path, os.path.abspath(getattr(args, tool_path)))
     os.makedirs(args.work, exist_ok=True)
-    (run_rules if args.mode == "rules" else run_form)(args)
+    {"rules": run_rules, "form": run_form, "preview": run_preview}[args.mode](args)
     if failures:
         print(f"{len(failures)} failed", file=sys.stderr)
         sys.exit(1)
