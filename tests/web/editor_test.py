@@ -4,6 +4,8 @@
     editor_test.py rules --browser B --editor PAGE --invitation TOOL --work DIR
     editor_test.py form  --browser B --editor PAGE --invitation TOOL --introshot TOOL
                          --palette palette.bin --work DIR
+    editor_test.py phone --browser B --editor PAGE --invitation TOOL --stock INVITATION.txt
+                         --work DIR
     editor_test.py preview --browser B --editor PAGE --invitation TOOL --introshot TOOL
                          --palette palette.bin --work DIR
 
@@ -22,6 +24,10 @@ preview: a key typed every 0.6 s into a title while the preview plays, a
        fault among them: the canvas is never black and its frame never goes
        back; during the fault it shows the last invitation without faults,
        after it the typed one, at the frame on show (introshot's picture).
+phone: at 390 x 844, the preview in the first screen and in view above each
+       field typed into; fields in fonts of 16 px or more, touch targets 44 px
+       high; "a blank invitation" and "the stock invitation" (INVITATION.txt)
+       fill the form.
 B may be a Firefox (rules and preview there).
 In rules and form, every request is recorded and none may go beyond the page itself
 (blob: downloads and the data: icon aside), and no console error may show.
@@ -112,20 +118,28 @@ def recorded(browser):
     """Starts recording every request the page makes; gives the list."""
     requests = []
     original = browser._note_event
+    firefox = isinstance(browser, Firefox)
+    sent = "network.beforeRequestSent" if firefox else "Network.requestWillBeSent"
 
     def note(event):
-        if event["method"] == "Network.requestWillBeSent":
+        if event.get("method") == sent:
             requests.append(event["params"]["request"]["url"])
         original(event)
 
     browser._note_event = note
-    browser.page_call("Network.enable")
+    if firefox:
+        browser.call("session.subscribe", events=[sent])
+    else:
+        browser.page_call("Network.enable")
     return requests
 
 
-def check_requests(requests, page_url):
+def check_requests(browser, requests, page_url):
     beyond = [u for u in requests if u != page_url and not u.startswith(("blob:", "data:"))]
-    check(page_url in requests and not beyond,
+    # Firefox reports no request for a document read from disk, only for what it loads.
+    seen = page_url in requests or (isinstance(browser, Firefox) and page_url.startswith("file:")
+                                    and len(requests) > 0)
+    check(seen and not beyond,
           f"no request beyond the page ({len(requests)} recorded{': ' + ', '.join(beyond) if beyond else ''})")
 
 
@@ -201,13 +215,13 @@ def serve(directory):
 
 def run_rules(args):
     url = "file://" + os.path.abspath(args.editor)
-    with Browser(args.browser) as browser:
+    with started(args.browser) as browser:
         requests = recorded(browser)
         open_editor(browser, url)
         check(browser.evaluate("editor.faults()") == [], "the stock invitation has no fault")
         for name, data in CASES:
             check_case(args, browser, name, data)
-        check_requests(requests, url)
+        check_requests(browser, requests, url)
         server = serve(os.path.dirname(os.path.abspath(args.editor)))
         try:
             served = f"http://127.0.0.1:{server.server_port}/{os.path.basename(args.editor)}"
@@ -288,9 +302,9 @@ def wait_download(browser, directory, name, timeout=20):
 
 def check_typing(args, browser):
     lines = PARTY.decode().split("\n")
-    order = tab_order(browser, 5)
-    check(order == ["open", "title1", "title2", "title3", "text"],
-          f"Tab reaches the file chooser and the fields in order ({order})")
+    order = tab_order(browser, 7)
+    check(order == ["blank", "stock", "open", "title1", "title2", "title3", "text"],
+          f"Tab reaches the two starts, the file chooser and the fields in order ({order})")
     labelled = browser.evaluate("""[...document.querySelectorAll("input, textarea")].every(e =>
       e.labels.length > 0 || e.getAttribute("aria-label"))""")
     check(labelled, "every field has a label")
@@ -531,6 +545,72 @@ def run_preview(args):
         check(browser.errors == [], f"no console error ({browser.errors})")
 
 
+# --- phone -----------------------------------------------------------------
+
+PHONE = (390, 844)
+
+RECT = """(selector => {{
+  const r = document.querySelector(selector).getBoundingClientRect();
+  return [r.top, r.bottom, innerHeight];
+}})({})"""
+
+# Each visible thing a finger taps, and its height: a radio by its label.
+TARGETS = """[...document.querySelectorAll(
+    "button, a, input:not([type=radio]), select, fieldset label")]
+  .filter(e => e.getClientRects().length && !e.closest("label:not(fieldset label)")
+               && !e.closest(".faults"))
+  .map(e => [e.id || e.textContent.trim().slice(0, 30), e.getBoundingClientRect().height])"""
+
+FIELD_FONTS = """[...document.querySelectorAll("input, textarea, select, button")]
+  .filter(e => !e.closest(".faults")).map(e => [e.id || e.type, parseFloat(getComputedStyle(e).fontSize)])"""
+
+
+def check_phone(args, browser):
+    """At 390 x 844: the preview in the first screen and in view above each
+    field typed into, fields a phone does not zoom into, targets a finger
+    can hit; a blank invitation offered beside the stock one."""
+    top, bottom, height = browser.evaluate(RECT.format('"canvas"'))
+    check(0 <= top and bottom <= height, f"the preview is in the first screen ({top:.0f} to {bottom:.0f} of {height})")
+    for field in ("title1", "title2", "title3", "text"):
+        browser.evaluate(f"document.getElementById('{field}').focus()")
+        press(browser, "X")
+        top, bottom, height = browser.evaluate(RECT.format('"canvas"'))
+        field_top, _, _ = browser.evaluate(RECT.format(f'"#{field}"'))
+        check(0 <= top and bottom <= field_top < height,
+              f"typing into {field}: the preview ({top:.0f} to {bottom:.0f}) stays in view above the "
+              f"field (at {field_top:.0f})")
+    small = [f for f in browser.evaluate(FIELD_FONTS) if f[1] < 16]
+    check(not small, f"every field's font is at least 16 px ({small})")
+    targets = browser.evaluate(TARGETS)
+    low = [t for t in targets if t[1] < 44]
+    check(len(targets) >= 15 and not low, f"the {len(targets)} touch targets are at least 44 px high ({low})")
+    offered = browser.evaluate("[...document.querySelectorAll('button')].map(b => b.textContent)")
+    check("a blank invitation" in offered and "the stock invitation" in offered,
+          f"a blank invitation is offered beside the stock one ({offered})")
+    if "a blank invitation" not in offered:
+        return
+    click_element(browser, "#blank")
+    browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7")
+    values = browser.evaluate("[1, 2, 3].map(t => document.getElementById('title' + t).value)"
+                              ".concat(document.getElementById('text').value)")
+    check(values == ["", "", "", ""] and browser.evaluate("editor.faults()") == [] and
+          browser.evaluate(FOCUSED) == "title1",
+          f"'a blank invitation' empties the form, without a fault, at title 1 ({values})")
+    click_element(browser, "#stock")
+    browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7")
+    with open(args.stock, "rb") as f:
+        check(editor_files(browser)["invitation.txt"] == f.read(),
+              "'the stock invitation' fills the form with the stock one again")
+
+
+def run_phone(args):
+    url = "file://" + os.path.abspath(args.editor)
+    with Browser(args.browser, *PHONE) as browser:
+        open_editor(browser, url)
+        check_phone(args, browser)
+        check(browser.errors == [], f"no console error ({browser.errors})")
+
+
 def run_form(args):
     url = "file://" + os.path.abspath(args.editor)
     with Browser(args.browser) as browser:
@@ -539,25 +619,26 @@ def run_form(args):
         check_opening(args, browser)
         party = check_typing(args, browser)
         check_downloads(args, browser, party)
-        check_requests(requests, url)
+        check_requests(browser, requests, url)
         check(browser.errors == [], f"no console error ({browser.errors})")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["rules", "form", "preview"])
+    parser.add_argument("mode", choices=["rules", "form", "preview", "phone"])
     parser.add_argument("--browser", required=True)
     parser.add_argument("--editor", required=True)
     parser.add_argument("--invitation", required=True)
     parser.add_argument("--introshot")
     parser.add_argument("--palette")
+    parser.add_argument("--stock")
     parser.add_argument("--work", required=True)
     args = parser.parse_args()
-    for tool_path in ("invitation", "introshot", "palette", "editor"):
+    for tool_path in ("invitation", "introshot", "palette", "editor", "stock"):
         if getattr(args, tool_path):
             setattr(args, tool_path, os.path.abspath(getattr(args, tool_path)))
     os.makedirs(args.work, exist_ok=True)
-    {"rules": run_rules, "form": run_form, "preview": run_preview}[args.mode](args)
+    {"rules": run_rules, "form": run_form, "preview": run_preview, "phone": run_phone}[args.mode](args)
     if failures:
         print(f"{len(failures)} failed", file=sys.stderr)
         sys.exit(1)
