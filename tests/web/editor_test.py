@@ -516,9 +516,9 @@ def check_preview(args, browser):
                 check(same and frame > begun, "while a fault shows, the last invitation without "
                       f"faults plays on (frame {frame}, from {begun})")
     check(fault_seen, "the backquote is a fault while it stays")
+    # The files are offered once the text has settled, and the preview follows it then.
     browser.wait_for("document.getElementById('title1').value === 'SPRING BYTESZW' && "
-                     "!document.getElementById('preview-state').textContent.includes('last')")
-    time.sleep(0.6)
+                     "document.querySelectorAll('#downloads a[href]').length === 7")
     lit = browser.evaluate("lit")
     check(lit["samples"] > 30 and lit["fewest"] > 0 and not lit["back"],
           f"the preview never goes back to black or to an earlier frame while typed into "
@@ -570,7 +570,8 @@ def check_phone(args, browser):
     field typed into, fields a phone does not zoom into, targets a finger
     can hit; a blank invitation offered beside the stock one."""
     top, bottom, height = browser.evaluate(RECT.format('"canvas"'))
-    check(0 <= top and bottom <= height, f"the preview is in the first screen ({top:.0f} to {bottom:.0f} of {height})")
+    check(0 <= top and bottom <= height,
+          f"the preview is in the first screen ({top:.0f} to {bottom:.0f} of {height})")
     for field in ("title1", "title2", "title3", "text"):
         browser.evaluate(f"document.getElementById('{field}').focus()")
         press(browser, "X")
