@@ -565,6 +565,24 @@ FIELD_FONTS = """[...document.querySelectorAll("input, textarea, select, button"
   .filter(e => !e.closest(".faults")).map(e => [e.id || e.type, parseFloat(getComputedStyle(e).fontSize)])"""
 
 
+def answering_dialogs(browser, answers):
+    """Answers each dialog the page opens with the next of `answers`
+    (accept or not); gives the list of their messages."""
+    asked = []
+    original = browser._note_event
+
+    def note(event):
+        if event.get("method") == "Page.javascriptDialogOpening":
+            asked.append(event["params"]["message"])
+            browser._send({"id": 1_000_000 + len(asked), "sessionId": browser.session,
+                           "method": "Page.handleJavaScriptDialog",
+                           "params": {"accept": answers[len(asked) - 1]}})
+        original(event)
+
+    browser._note_event = note
+    return asked
+
+
 def check_phone(args, browser):
     """At 390 x 844: the preview in the first screen and in view above each
     field typed into, fields a phone does not zoom into, targets a finger
@@ -585,19 +603,31 @@ def check_phone(args, browser):
     targets = browser.evaluate(TARGETS)
     low = [t for t in targets if t[1] < 44]
     check(len(targets) >= 15 and not low, f"the {len(targets)} touch targets are at least 44 px high ({low})")
-    offered = browser.evaluate("[...document.querySelectorAll('button')].map(b => b.textContent)")
+    offered = browser.evaluate("[...document.querySelectorAll('#form-heading ~ p button')]"
+                               ".map(b => b.textContent)")
     check("a blank invitation" in offered and "the stock invitation" in offered,
           f"a blank invitation is offered beside the stock one ({offered})")
     if "a blank invitation" not in offered:
         return
+    # The fields typed into above: the form is replaced only once that is confirmed.
+    asked = answering_dialogs(browser, [False, True])
     click_element(browser, "#blank")
-    browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7")
+    deadline = time.monotonic() + 20
+    while not asked and time.monotonic() < deadline:
+        browser.evaluate("0")  # takes in the browser's events
+    kept = browser.evaluate("document.getElementById('title2').value")
+    check(len(asked) == 1 and "Replace the invitation" in asked[0] and kept.endswith("X"),
+          f"over typed words, a start asks first, and a no keeps them ({asked}, {kept!r})")
+    click_element(browser, "#blank")
+    browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7 && "
+                     "document.getElementById('title2').value === ''")
     values = browser.evaluate("[1, 2, 3].map(t => document.getElementById('title' + t).value)"
                               ".concat(document.getElementById('text').value)")
     check(values == ["", "", "", ""] and browser.evaluate("editor.faults()") == [] and
           browser.evaluate(FOCUSED) == "title1",
           f"'a blank invitation' empties the form, without a fault, at title 1 ({values})")
     click_element(browser, "#stock")
+    check(len(asked) == 2, f"from a blank invitation, the stock one is not asked about ({len(asked)} asked)")
     browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7")
     with open(args.stock, "rb") as f:
         check(editor_files(browser)["invitation.txt"] == f.read(),
