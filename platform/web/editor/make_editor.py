@@ -18,8 +18,8 @@ four bytes where base64 takes 5 1/3; its digits are the printable ASCII
 characters but those that could end or confuse the script element or a
 string (< > & ' " ` \\ and two more).
 The template's indentation and whole-line comments are left out, for size;
-its markup's lines themselves are kept as they are. The output is written beside OUT
-and renamed into place.
+its markup's lines themselves are kept as they are. The output is written
+beside OUT and renamed into place.
 """
 
 import gzip
