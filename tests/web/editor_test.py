@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""editor.html in headless Chromium, from disk, against the invitation tool.
+"""editor.html in headless Chromium or Firefox, from disk, against the invitation tool.
 
     editor_test.py rules --browser B --editor PAGE --invitation TOOL --work DIR
     editor_test.py form  --browser B --editor PAGE --invitation TOOL --introshot TOOL
                          --palette palette.bin --work DIR
     editor_test.py start --browser B --editor PAGE --readme README.md
+    editor_test.py phone --browser B --editor PAGE --invitation TOOL --stock INVITATION.txt
+                         --work DIR
+    editor_test.py preview --browser B --editor PAGE --invitation TOOL --introshot TOOL
+                         --palette palette.bin --work DIR
 
 rules: for a table of invitation files, editor.faults() against the
        standard error of `invitation check invitation.txt`, line for line,
@@ -25,6 +29,15 @@ start: the line at the top that says what the editor needs, where no
        script runs (the pages' header), without WebAssembly, without
        DecompressionStream and under a policy without 'wasm-unsafe-eval';
        the editor under its own header, the README's.
+preview: a key typed every 0.6 s into a title while the preview plays, a
+       fault among them: the canvas is never black and its frame never goes
+       back; during the fault it shows the last invitation without faults,
+       after it the typed one, at the frame on show (introshot's picture).
+phone: at 390 x 844, the preview in the first screen and in view above each
+       field typed into; fields in fonts of 16 px or more, touch targets 44 px
+       high; "a blank invitation" and "the stock invitation" (INVITATION.txt)
+       fill the form.
+B may be a Firefox (rules and preview there).
 In rules and form, every request is recorded and none may go beyond the page itself
 (blob: downloads and the data: icon aside), and no console error may show.
 """
@@ -44,6 +57,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser  # noqa: E402
+from firefox import Firefox  # noqa: E402
 
 failures = []
 
@@ -122,21 +136,34 @@ def recorded(browser):
     """Starts recording every request the page makes; gives the list."""
     requests = []
     original = browser._note_event
+    firefox = isinstance(browser, Firefox)
+    sent = "network.beforeRequestSent" if firefox else "Network.requestWillBeSent"
 
     def note(event):
-        if event["method"] == "Network.requestWillBeSent":
+        if event.get("method") == sent:
             requests.append(event["params"]["request"]["url"])
         original(event)
 
     browser._note_event = note
-    browser.page_call("Network.enable")
+    if firefox:
+        browser.call("session.subscribe", events=[sent])
+    else:
+        browser.page_call("Network.enable")
     return requests
 
 
-def check_requests(requests, page_url):
+def check_requests(browser, requests, page_url):
     beyond = [u for u in requests if u != page_url and not u.startswith(("blob:", "data:"))]
-    check(page_url in requests and not beyond,
+    # Firefox reports no request for a document read from disk, only for what it loads.
+    seen = page_url in requests or (isinstance(browser, Firefox) and page_url.startswith("file:")
+                                    and len(requests) > 0)
+    check(seen and not beyond,
           f"no request beyond the page ({len(requests)} recorded{': ' + ', '.join(beyond) if beyond else ''})")
+
+
+def started(executable):
+    """Headless Firefox when `executable` is one, else headless Chromium."""
+    return (Firefox if "firefox" in os.path.basename(executable) else Browser)(executable)
 
 
 def open_editor(browser, url):
@@ -212,15 +239,13 @@ def serve(directory, headers=None):
 
 def run_rules(args):
     url = "file://" + os.path.abspath(args.editor)
-    size = os.path.getsize(args.editor)
-    check(size <= 65536, f"the page is at most 64 KiB ({size:,} bytes)")
-    with Browser(args.browser) as browser:
+    with started(args.browser) as browser:
         requests = recorded(browser)
         open_editor(browser, url)
         check(browser.evaluate("editor.faults()") == [], "the stock invitation has no fault")
         for name, data in CASES:
             check_case(args, browser, name, data)
-        check_requests(requests, url)
+        check_requests(browser, requests, url)
         server = serve(os.path.dirname(os.path.abspath(args.editor)))
         try:
             served = f"http://127.0.0.1:{server.server_port}/{os.path.basename(args.editor)}"
@@ -374,9 +399,9 @@ def wait_download(browser, directory, name, timeout=20):
 
 def check_typing(args, browser):
     lines = PARTY.decode().split("\n")
-    order = tab_order(browser, 5)
-    check(order == ["open", "title1", "title2", "title3", "text"],
-          f"Tab reaches the file chooser and the fields in order ({order})")
+    order = tab_order(browser, 7)
+    check(order == ["blank", "stock", "open", "title1", "title2", "title3", "text"],
+          f"Tab reaches the two starts, the file chooser and the fields in order ({order})")
     labelled = browser.evaluate("""[...document.querySelectorAll("input, textarea")].every(e =>
       e.labels.length > 0 || e.getAttribute("aria-label"))""")
     check(labelled, "every field has a label")
@@ -402,7 +427,7 @@ def check_typing(args, browser):
           f"title 1 shown as stamped in its 26 columns ({stamp!r})")
     summary = browser.evaluate("document.getElementById('summary').textContent")
     check("one pass: 10,665 frames" in summary, "the pass times are shown")
-    # The playing preview starts again with what was typed: from frame 313
+    # The playing preview goes on with what was typed: from frame 313
     # to 632 the title area holds title 1 alone, as introshot's frame 400.
     party = os.path.join(args.work, "party.txt")
     with open(party, "wb") as f:
@@ -419,7 +444,7 @@ def check_typing(args, browser):
         browser.wait_for("editor.previewFrame() < 313")
     shown = base64.b64decode(canvas)[:TITLE_AREA_ROWS * 320 * 3]
     check(frame <= 632 and shown == titles_only,
-          f"the playing preview starts again with the typed title 1 (frame {frame})")
+          f"the playing preview shows the typed title 1 (frame {frame})")
     # Keys typed into the form are the form's: the preview goes on playing
     # (keys that leave the message as it was, so that it is not restarted).
     browser.evaluate("document.getElementById('title3').focus()")
@@ -704,6 +729,198 @@ def check_calm(args, browser):
     check(heard == [said, NO_FAULTS], f"five steps to a fault and five back are said once each ({heard})")
 
 
+# --- preview ---------------------------------------------------------------
+
+# At each animation frame, how many of the canvas's pixels are lit, the
+# fewest seen, and whether the preview's frame ever went back.
+LIT_SAMPLER = """(() => {
+  const c = document.querySelector("canvas").getContext("2d");
+  window.lit = {fewest: Infinity, samples: 0, frame: editor.previewFrame(), back: false};
+  (function sample() {
+    const d = c.getImageData(0, 0, 320, 200).data;
+    let n = 0;
+    for (let i = 0; i < d.length; i += 4) n += (d[i] | d[i + 1] | d[i + 2]) !== 0;
+    const frame = editor.previewFrame();
+    lit.fewest = Math.min(lit.fewest, n);
+    lit.back = lit.back || frame < lit.frame;
+    lit.frame = frame;
+    ++lit.samples;
+    requestAnimationFrame(sample);
+  })();
+})()"""
+
+CARET_AT_END_OF_TITLE_1 = """(() => { const t = document.getElementById('title1');
+  t.focus(); t.setSelectionRange(t.value.length, t.value.length); })()"""
+FRAME_AND_CANVAS = f"[editor.previewFrame(), {CANVAS_RGB}]"
+
+
+def press(browser, char):
+    """One character typed as a key, the way a person types it."""
+    names = {"`": ("Backquote", 192), "\b": ("Backspace", 8)}
+    code, key_code = names.get(char, (f"Key{char.upper()}", ord(char.upper())))
+    if char == "\b":
+        browser.key("Backspace", code, key_code)
+    else:
+        browser.key(char, code, key_code, char)
+
+
+def shows_frame_of(args, browser, invitation):
+    """Whether the canvas holds, at the frame on show, introshot's picture
+    of `invitation` (its bytes); and that frame."""
+    frame, canvas = browser.evaluate(FRAME_AND_CANVAS)
+    path = os.path.join(args.work, "shown.txt")
+    with open(path, "wb") as f:
+        f.write(invitation)
+    return base64.b64decode(canvas) == introshot_rgb(args, path, frame), frame
+
+
+def check_preview(args, browser):
+    """A key every 0.6 s while the preview plays: it never starts again from
+    black, a fault leaves the last invitation without faults playing, and a
+    new message goes on from the frame on show."""
+    load(browser, PARTY)
+    browser.wait_for("editor.previewFrame() >= 320 && "
+                     "document.getElementById('preview-state').textContent === 'Playing scrloop.'", 60)
+    browser.evaluate(LIT_SAMPLER)
+    begun = browser.evaluate("lit.frame")
+    browser.evaluate(CARET_AT_END_OF_TITLE_1)
+    fault_seen = True
+    for char in "`XY\b\b\bZW":
+        press(browser, char)
+        time.sleep(0.6)
+        if char in "`XY":
+            fault_seen = fault_seen and browser.evaluate("editor.faults().length") > 0
+            if char == "Y":
+                same, frame = shows_frame_of(args, browser, PARTY)
+                check(same and frame > begun, "while a fault shows, the last invitation without "
+                      f"faults plays on (frame {frame}, from {begun})")
+    check(fault_seen, "the backquote is a fault while it stays")
+    # The files are offered once the text has settled, and the preview follows it then.
+    browser.wait_for("document.getElementById('title1').value === 'SPRING BYTESZW' && "
+                     "document.querySelectorAll('#downloads a[href]').length === 7")
+    lit = browser.evaluate("lit")
+    check(lit["samples"] > 30 and lit["fewest"] > 0 and not lit["back"],
+          f"the preview never goes back to black or to an earlier frame while typed into "
+          f"(fewest lit pixels {lit['fewest']} in {lit['samples']} frames)")
+    typed = PARTY.replace(b"SPRING BYTES\n", b"SPRING BYTESZW\n", 1)
+    same, frame = shows_frame_of(args, browser, typed)
+    check(same and frame > begun, f"the typed title plays on from the frame on show (frame {frame})")
+    # The still follows the text too, at its frame.
+    click_element(browser, "input[name=show][value=still]")
+    browser.wait_for("/Frame 1100 of scrloop/.test(document.getElementById('preview-state').textContent)")
+    browser.evaluate(CARET_AT_END_OF_TITLE_1)
+    press(browser, "Q")
+    browser.wait_for("document.getElementById('title1').value === 'SPRING BYTESZWQ'")
+    browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7")
+    same, frame = shows_frame_of(args, browser, typed.replace(b"ZW\n", b"ZWQ\n", 1))
+    check(same and frame == 1100, f"the still of frame 1100 shows the typed title (frame {frame})")
+
+
+def run_preview(args):
+    url = "file://" + os.path.abspath(args.editor)
+    with started(args.browser) as browser:
+        open_editor(browser, url)
+        check_preview(args, browser)
+        check(browser.errors == [], f"no console error ({browser.errors})")
+
+
+# --- phone -----------------------------------------------------------------
+
+PHONE = (390, 844)
+
+RECT = """(selector => {{
+  const r = document.querySelector(selector).getBoundingClientRect();
+  return [r.top, r.bottom, innerHeight];
+}})({})"""
+
+# Each visible thing a finger taps, and its height: a radio by its label.
+TARGETS = """[...document.querySelectorAll(
+    "button, a, input:not([type=radio]), select, fieldset label")]
+  .filter(e => e.getClientRects().length && !e.closest("label:not(fieldset label)")
+               && !e.closest(".faults"))
+  .map(e => [e.id || e.textContent.trim().slice(0, 30), e.getBoundingClientRect().height])"""
+
+FIELD_FONTS = """[...document.querySelectorAll("input, textarea, select, button")]
+  .filter(e => !e.closest(".faults")).map(e => [e.id || e.type, parseFloat(getComputedStyle(e).fontSize)])"""
+
+
+def answering_dialogs(browser, answers):
+    """Answers each dialog the page opens with the next of `answers`
+    (accept or not); gives the list of their messages."""
+    asked = []
+    original = browser._note_event
+
+    def note(event):
+        if event.get("method") == "Page.javascriptDialogOpening":
+            asked.append(event["params"]["message"])
+            browser._send({"id": 1_000_000 + len(asked), "sessionId": browser.session,
+                           "method": "Page.handleJavaScriptDialog",
+                           "params": {"accept": answers[len(asked) - 1]}})
+        original(event)
+
+    browser._note_event = note
+    return asked
+
+
+def check_phone(args, browser):
+    """At 390 x 844: the preview in the first screen and in view above each
+    field typed into, fields a phone does not zoom into, targets a finger
+    can hit; a blank invitation offered beside the stock one."""
+    top, bottom, height = browser.evaluate(RECT.format('"canvas"'))
+    check(0 <= top and bottom <= height,
+          f"the preview is in the first screen ({top:.0f} to {bottom:.0f} of {height})")
+    for field in ("title1", "title2", "title3", "text"):
+        browser.evaluate(f"document.getElementById('{field}').focus()")
+        press(browser, "X")
+        top, bottom, height = browser.evaluate(RECT.format('"canvas"'))
+        field_top, _, _ = browser.evaluate(RECT.format(f'"#{field}"'))
+        check(0 <= top and bottom <= field_top < height,
+              f"typing into {field}: the preview ({top:.0f} to {bottom:.0f}) stays in view above the "
+              f"field (at {field_top:.0f})")
+    small = [f for f in browser.evaluate(FIELD_FONTS) if f[1] < 16]
+    check(not small, f"every field's font is at least 16 px ({small})")
+    targets = browser.evaluate(TARGETS)
+    low = [t for t in targets if t[1] < 44]
+    check(len(targets) >= 15 and not low, f"the {len(targets)} touch targets are at least 44 px high ({low})")
+    offered = browser.evaluate("[...document.querySelectorAll('#form-heading ~ p button')]"
+                               ".map(b => b.textContent)")
+    check("a blank invitation" in offered and "the stock invitation" in offered,
+          f"a blank invitation is offered beside the stock one ({offered})")
+    if "a blank invitation" not in offered:
+        return
+    # The fields typed into above: the form is replaced only once that is confirmed.
+    asked = answering_dialogs(browser, [False, True])
+    click_element(browser, "#blank")
+    deadline = time.monotonic() + 20
+    while not asked and time.monotonic() < deadline:
+        browser.evaluate("0")  # takes in the browser's events
+    kept = browser.evaluate("document.getElementById('title2').value")
+    check(len(asked) == 1 and "Replace the invitation" in asked[0] and kept.endswith("X"),
+          f"over typed words, a start asks first, and a no keeps them ({asked}, {kept!r})")
+    click_element(browser, "#blank")
+    browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7 && "
+                     "document.getElementById('title2').value === ''")
+    values = browser.evaluate("[1, 2, 3].map(t => document.getElementById('title' + t).value)"
+                              ".concat(document.getElementById('text').value)")
+    check(values == ["", "", "", ""] and browser.evaluate("editor.faults()") == [] and
+          browser.evaluate(FOCUSED) == "title1",
+          f"'a blank invitation' empties the form, without a fault, at title 1 ({values})")
+    click_element(browser, "#stock")
+    check(len(asked) == 2, f"from a blank invitation, the stock one is not asked about ({len(asked)} asked)")
+    browser.wait_for("document.querySelectorAll('#downloads a[href]').length === 7")
+    with open(args.stock, "rb") as f:
+        check(editor_files(browser)["invitation.txt"] == f.read(),
+              "'the stock invitation' fills the form with the stock one again")
+
+
+def run_phone(args):
+    url = "file://" + os.path.abspath(args.editor)
+    with Browser(args.browser, *PHONE) as browser:
+        open_editor(browser, url)
+        check_phone(args, browser)
+        check(browser.errors == [], f"no console error ({browser.errors})")
+
+
 def run_form(args):
     url = "file://" + os.path.abspath(args.editor)
     with Browser(args.browser) as browser:
@@ -717,27 +934,29 @@ def run_form(args):
         check_too_large(browser)
         check_file_lines(args, browser)
         check_calm(args, browser)
-        check_requests(requests, url)
+        check_requests(browser, requests, url)
         check(browser.errors == [], f"no console error ({browser.errors})")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["rules", "form", "start"])
+    parser.add_argument("mode", choices=["rules", "form", "start", "preview", "phone"])
     parser.add_argument("--browser", required=True)
     parser.add_argument("--editor", required=True)
     parser.add_argument("--invitation")
     parser.add_argument("--introshot")
     parser.add_argument("--palette")
     parser.add_argument("--readme", help="the README with the editor's header (start)")
-    parser.add_argument("--work", help="a folder for the tools' files (rules, form)")
+    parser.add_argument("--stock")
+    parser.add_argument("--work", help="a folder for the tools' files (all but start)")
     args = parser.parse_args()
-    for tool_path in ("invitation", "introshot", "palette", "editor", "readme"):
+    for tool_path in ("invitation", "introshot", "palette", "editor", "readme", "stock"):
         if getattr(args, tool_path):
             setattr(args, tool_path, os.path.abspath(getattr(args, tool_path)))
     if args.work:
         os.makedirs(args.work, exist_ok=True)
-    {"rules": run_rules, "form": run_form, "start": run_start}[args.mode](args)
+    {"rules": run_rules, "form": run_form, "start": run_start, "preview": run_preview,
+     "phone": run_phone}[args.mode](args)
     if failures:
         print(f"{len(failures)} failed", file=sys.stderr)
         sys.exit(1)

@@ -121,6 +121,7 @@ def plain(remote):
 
 # WebDriver's key values for the DOM's key names (the codes follow from them).
 KEYS = {"Enter": "\ue007", "Escape": "\ue00c", "ArrowLeft": "\ue012", "Pause": "\ue00b",
+        "Backspace": "\ue003",
         "Shift": "\ue008", "Control": "\ue009", "Alt": "\ue00a", "Meta": "\ue03d",
         **{f"F{n}": chr(0xE031 + n - 1) for n in range(1, 13)}}
 RIGHT_KEYS = {"ShiftRight": "\ue050", "ControlRight": "\ue051", "AltRight": "\ue052",

@@ -4,8 +4,14 @@ if(NOT TARGET web_pages)
   return()
 endif()
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(editor_pages)
+if(TARGET web_editor)
+  set(editor_pages ${CMAKE_BINARY_DIR}/web/editor.html
+                   ${CMAKE_BINARY_DIR}/web/editor/editor-without-wasm-opt.html)
+endif()
 add_test(NAME web.size
-  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/page_size_test.py ${CMAKE_BINARY_DIR}/web)
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/page_size_test.py ${CMAKE_BINARY_DIR}/web
+          ${editor_pages})
 set_tests_properties(web.size PROPERTIES LABELS web)
 if(NOT WEB_TESTS)
   return()
@@ -60,14 +66,28 @@ if(TARGET web_editor)
   add_test(NAME web.editor.start
     COMMAND Python3::Interpreter ${editor_test} start --browser ${WEB_BROWSER}
             --editor ${web_pages}/editor.html --readme ${PROJECT_SOURCE_DIR}/README.md)
-  set_tests_properties(web.editor.rules web.editor.form web.editor.start
+  add_test(NAME web.editor.preview
+    COMMAND Python3::Interpreter ${editor_test} preview --browser ${WEB_BROWSER}
+            --editor ${web_pages}/editor.html --invitation $<TARGET_FILE:invitation>
+            --introshot $<TARGET_FILE:introshot> --palette ${web_pages}/palette.bin
+            --work ${web_work}/editor-preview)
+  add_test(NAME web.editor.phone
+    COMMAND Python3::Interpreter ${editor_test} phone --browser ${WEB_BROWSER}
+            --editor ${web_pages}/editor.html --invitation $<TARGET_FILE:invitation>
+            --stock ${INVITATION} --work ${web_work}/editor-phone)
+  set_tests_properties(web.editor.rules web.editor.form web.editor.start web.editor.preview
+                       web.editor.phone
     PROPERTIES LABELS web TIMEOUT 180)
 endif()
 
-# The page's main tests in Firefox ESR too, driven over WebDriver BiDi;
+# The page's main tests, and the editor's rules and one typing case, in
+# Firefox ESR too, driven over WebDriver BiDi;
 # skipped, saying so, where it is not installed.
 find_program(WEB_FIREFOX NAMES firefox-esr firefox)
 set(firefox_tests web.firefox.frames web.firefox.input web.firefox.words web.firefox.refresh)
+if(TARGET web_editor)
+  list(APPEND firefox_tests web.firefox.editor.rules web.firefox.editor.preview)
+endif()
 if(WEB_FIREFOX)
   add_test(NAME web.firefox.frames
     COMMAND Python3::Interpreter ${web_test} frames --browser ${WEB_FIREFOX}
@@ -80,6 +100,18 @@ if(WEB_FIREFOX)
             --readme ${PROJECT_SOURCE_DIR}/README.md)
   add_test(NAME web.firefox.refresh
     COMMAND Python3::Interpreter ${web_test} refresh --browser ${WEB_FIREFOX} --pages ${web_pages})
+  # The editor's rules against the tool, and a key every 0.6 s into the form.
+  if(TARGET web_editor)
+    add_test(NAME web.firefox.editor.rules
+      COMMAND Python3::Interpreter ${editor_test} rules --browser ${WEB_FIREFOX}
+              --editor ${web_pages}/editor.html --invitation $<TARGET_FILE:invitation>
+              --work ${web_work}/firefox-editor-rules)
+    add_test(NAME web.firefox.editor.preview
+      COMMAND Python3::Interpreter ${editor_test} preview --browser ${WEB_FIREFOX}
+              --editor ${web_pages}/editor.html --invitation $<TARGET_FILE:invitation>
+              --introshot $<TARGET_FILE:introshot> --palette ${web_pages}/palette.bin
+              --work ${web_work}/firefox-editor-preview)
+  endif()
 else()
   foreach(test IN LISTS firefox_tests)
     add_test(NAME ${test} COMMAND Python3::Interpreter -c

@@ -38,16 +38,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-import make_page  # noqa: E402  (the pages' maker: the policy's hashes)
-
-
-def minified(esbuild, code, loader):
-    """`code` as esbuild minifies it, without its closing newline."""
-    made = subprocess.run([esbuild, "--minify", f"--loader={loader}", "--log-level=warning"],
-                          input=code, capture_output=True, text=True)
-    if made.returncode != 0 or made.stderr:
-        sys.exit(f"make_editor: esbuild: {made.stderr.strip()}")
-    return made.stdout.rstrip("\n")
+import make_page  # noqa: E402  (the pages' maker: its minifier, the policy's hashes)
 
 
 def compact(page, esbuild):
@@ -55,10 +46,10 @@ def compact(page, esbuild):
     attributes) and style minified, and no HTML comments."""
     page = re.sub(r"<!--.*?-->\n", "", page, flags=re.S)
     page = re.sub(r"<script>(.*?)</script>",
-                  lambda m: "<script>" + minified(esbuild, m.group(1), "js") + "</script>",
+                  lambda m: "<script>" + make_page.minified(esbuild, m.group(1), "js") + "</script>",
                   page, flags=re.S)
     return re.sub(r"<style>(.*?)</style>",
-                  lambda m: "<style>" + minified(esbuild, m.group(1), "css") + "</style>",
+                  lambda m: "<style>" + make_page.minified(esbuild, m.group(1), "css") + "</style>",
                   page, flags=re.S)
 
 
