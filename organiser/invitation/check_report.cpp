@@ -1,6 +1,6 @@
 #include "organiser/invitation/check_report.h"
 
-#include <cstdio>
+#include <string>
 
 #include "organiser/invitation/glyph_codes.h"
 #include "organiser/invitation/message_layout.h"
@@ -21,9 +21,7 @@ std::string counted(size_t n, const char* one, const char* many) {
 
 // "10,665 frames: 152.2 s"
 std::string duration(uint32_t frames) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, ": %.1f s", frames / RETRACE_HZ);
-    return counted(frames, "frame", "frames") + seconds;
+    return counted(frames, "frame", "frames") + ": " + seconds_text(frames) + " s";
 }
 
 std::string timing_lines(const PassTiming& timing, size_t text_length) {
@@ -33,11 +31,8 @@ std::string timing_lines(const PassTiming& timing, size_t text_length) {
     lines += timing.empty_frames == 0
                  ? "never; the pass ends with text in the band"
                  : duration(timing.empty_frames) + ", until the pass starts again or the program ends";
-    char pass[96];
-    std::snprintf(pass, sizeof pass, "\none pass: %s frames at %.3f Hz: %.1f s\n",
-                  with_thousands(timing.pass_frames).c_str(), RETRACE_HZ,
-                  timing.pass_frames / RETRACE_HZ);
-    return lines + pass;
+    return lines + "\none pass: " + with_thousands(timing.pass_frames) + " frames at " +
+           retrace_rate_text() + " Hz: " + seconds_text(timing.pass_frames) + " s\n";
 }
 
 }  // namespace

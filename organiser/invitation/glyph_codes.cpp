@@ -1,6 +1,6 @@
 #include "organiser/invitation/glyph_codes.h"
 
-#include <cstdio>
+#include <string>
 
 #include "organiser/invitation/character_hints.h"
 #include "organiser/invitation/invitation_file.h"
@@ -16,11 +16,19 @@ constexpr uint32_t NO_BREAK_SPACE = 0xA0;
 constexpr size_t MARKS_NAMED = 3;
 constexpr size_t BYTES_NAMED = 4;
 
-std::string code_point_name(uint32_t code_point) {
-    char name[16];
-    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code_point));
-    return name;
+// Upper-case hexadecimal digits, at least `digits` of them (by hand, so
+// that the editor's WebAssembly needs no printf).
+std::string hexadecimal(uint32_t value, size_t digits) {
+    std::string text;
+    do {
+        text.insert(text.begin(), "0123456789ABCDEF"[value % 16]);
+        value /= 16;
+    } while (value != 0);
+    if (text.size() < digits) text.insert(0, digits - text.size(), '0');
+    return text;
 }
+
+std::string code_point_name(uint32_t code_point) { return "U+" + hexadecimal(code_point, 4); }
 
 // Characters that would not show between quotes: controls, spaces other
 // than the plain one, marks of direction and joining, the byte order mark.
@@ -88,9 +96,7 @@ std::string no_glyph_reason(const Character& character) {
 std::string not_utf8_reason(const Line& bytes) {
     std::string listed;
     for (size_t i = 0; i < bytes.size() && i < BYTES_NAMED; ++i) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, " 0x%02X", static_cast<unsigned>(bytes[i].code_point));
-        listed += hex;
+        listed += " 0x" + hexadecimal(bytes[i].code_point, 2);
     }
     if (bytes.size() > BYTES_NAMED) listed += " and " + with_thousands(bytes.size() - BYTES_NAMED) + " more";
     return (bytes.size() == 1 ? "byte" : "bytes") + listed +

@@ -22,7 +22,25 @@ uint32_t gone_frame_of(size_t index) {
 
 bool shows_ink(uint8_t code) { return code > ' '; }
 
+// numerator / denominator rounded to `places` decimals. No frame count
+// puts a time at a half, where printf and this could round apart: 70,086
+// and 10,000 share no factor that would allow it.
+std::string decimal(uint64_t numerator, uint64_t denominator, int places) {
+    uint64_t scale = 1;
+    for (int i = 0; i < places; ++i) scale *= 10;
+    uint64_t scaled = (2 * numerator * scale + denominator) / (2 * denominator);
+    std::string fraction = std::to_string(scaled % scale);
+    fraction.insert(0, static_cast<size_t>(places) - fraction.size(), '0');
+    return std::to_string(scaled / scale) + "." + fraction;
+}
+
 }  // namespace
+
+std::string seconds_text(uint32_t frames) {
+    return decimal(uint64_t{frames} * 1000, RETRACE_MILLIHERTZ, 1);
+}
+
+std::string retrace_rate_text() { return decimal(RETRACE_MILLIHERTZ, 1000, 3); }
 
 PassTiming pass_timing(const std::vector<uint8_t>& message, size_t text_length) {
     PassTiming timing{0, 0, 0};

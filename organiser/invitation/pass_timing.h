@@ -4,11 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace invitation {
 
-constexpr double RETRACE_HZ = 70.086;
+// The rate the times are told in, 70.086 Hz, kept in whole millihertz so
+// that they are worked out in whole numbers.
+constexpr uint32_t RETRACE_MILLIHERTZ = 70086;
 
 struct PassTiming {
     uint32_t pass_frames;   // the frame in which the end code is met
@@ -19,5 +22,11 @@ struct PassTiming {
 // For the bytes of a message (message_bytes), with `text_length`
 // characters of running text.
 PassTiming pass_timing(const std::vector<uint8_t>& message, size_t text_length);
+
+// Frames as seconds at the retrace rate, to a tenth ("152.2"), and the rate
+// itself ("70.086"): printf's "%.1f" and "%.3f" digits, worked out in whole
+// numbers so that the editor's WebAssembly needs no printf.
+std::string seconds_text(uint32_t frames);
+std::string retrace_rate_text();
 
 }  // namespace invitation

@@ -1,10 +1,13 @@
 // The message an invitation makes, and its place in a built program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <fstream>
 #include <iterator>
 
 #include "intro/scroll_state.h"
+#include "organiser/invitation/pass_timing.h"
 #include "organiser/invitation/invitation_file.h"
 #include "organiser/invitation/base64.h"
 #include "organiser/invitation/message_layout.h"
@@ -195,3 +198,14 @@ TEST(PageNaming, EscapesTheWordsOfThePage) {
 }
 
 }  // namespace
+
+// The times check tells, worked out in whole numbers, have printf's digits
+// for every frame count a pass can take and far beyond.
+TEST(PassTimes, HavePrintfsDigits) {
+    for (uint32_t frames = 0; frames <= 200000; ++frames) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%.1f", frames / 70.086);
+        ASSERT_EQ(invitation::seconds_text(frames), expected) << frames << " frames";
+    }
+    EXPECT_EQ(invitation::retrace_rate_text(), "70.086");
+}
