@@ -9,32 +9,30 @@
 #include <cerrno>
 #include <cstring>
 
+#include "organiser/invitation/set_aside_name.h"
 #include "organiser/whole_file.h"
 #include "platform/host/files/replaced_file.h"
 
 namespace invitation {
 namespace {
 
-// Every file this makes in the directory starts so; a later run knows
-// them by it.
+// Every temporary this makes in the directory starts "." MARK "-"; a later
+// run removes those whose run has gone.
 const char MARK[] = "invitation-new";
-const std::string NEW_PREFIX = std::string(".") + MARK + "-";
-const std::string OLD_PREFIX = ".invitation-old-";
-// mkstemp's six letters and digits.
-constexpr size_t TEMPORARY_SUFFIX = 6;
-const char* const ALPHANUMERIC = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int MOST_TRIES = 100;
 
 std::string reason(const std::string& what, const std::string& path) {
     return "cannot " + what + " '" + path + "': " + std::strerror(errno);
 }
 
-bool starts_with(const std::string& text, const std::string& prefix) {
-    return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+}
+
+bool is_regular(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool exchange(const std::string& a, const std::string& b) {
@@ -43,6 +41,29 @@ bool exchange(const std::string& a, const std::string& b) {
 
 // File systems that cannot exchange two names (FAT, many FUSE ones) say so.
 bool cannot_exchange(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// A rename that never takes the place of a file: where the file system
+// cannot promise that, the name is looked at first (the directory is
+// locked against other runs).
+bool rename_to_free_name(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (!cannot_exchange(errno)) return false;
+    if (exists(to)) return errno = EEXIST, false;
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// The whole file at `path`, or false.
+bool read_whole(const std::string& path, std::string& bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bytes.clear();
+    char buffer[1 << 14];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
+    ::close(fd);
+    return n == 0;
+}
 
 }  // namespace
 
@@ -54,6 +75,7 @@ OutputSet::OutputSet(std::string directory, std::vector<std::string> names,
 
 OutputSet::~OutputSet() {
     if (!committed_) discard();
+    if (folder_ >= 0) ::close(folder_);
 }
 
 bool OutputSet::stopped(std::string& error) const {
@@ -76,64 +98,52 @@ bool OutputSet::open(std::string& error) {
         error = reason(errno == ENOTDIR ? "write into" : "lock", directory_);
         return false;
     }
-    return clear_leftovers(error);
-}
-
-// What an earlier run left: temporaries go; an old copy whose name is free
-// again (the run ended between its two renames) goes back.
-bool OutputSet::clear_leftovers(std::string& error) {
-    DIR* dir = opendir(directory_.c_str());
-    if (!dir) {
+    folder_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) {
         error = reason("read", directory_);
         return false;
     }
-    std::vector<std::string> names;
-    while (struct dirent* entry = readdir(dir)) names.push_back(entry->d_name);
-    closedir(dir);
-    for (const std::string& name : names) {
-        std::string path = path_of(name);
-        if (starts_with(name, OLD_PREFIX)) {
-            std::string original = path_of(name.substr(OLD_PREFIX.size()));
-            if (!exists(original) && rename(path.c_str(), original.c_str()) == 0) continue;
-        } else if (!is_leftover(name)) {
-            continue;
-        }
-        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-            error = reason("remove the leftover", path);
-            return false;
-        }
-    }
+    clear_leftovers();
     return true;
 }
 
-// A temporary of this tool: ours, or ".NAME.XXXXXX" from a version that
-// wrote them so.
-bool OutputSet::is_leftover(const std::string& entry) const {
-    if (starts_with(entry, NEW_PREFIX)) return true;
-    for (const std::string& name : names_) {
-        std::string stem = "." + name + ".";
-        if (entry.size() == stem.size() + TEMPORARY_SUFFIX && starts_with(entry, stem) &&
-            entry.find_first_not_of(ALPHANUMERIC, stem.size()) == std::string::npos)
-            return true;
+// What an earlier run left: its temporaries go; an old copy it set aside
+// goes back where its name is free, and is kept (and said) otherwise.
+// Nothing else is touched.
+void OutputSet::clear_leftovers() {
+    host::remove_stale_temporaries(folder_, MARK);
+    int listing = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
+    if (!dir) {
+        if (listing >= 0) ::close(listing);
+        return;
     }
-    return false;
+    std::vector<std::string> entries;
+    while (struct dirent* entry = readdir(dir)) entries.push_back(entry->d_name);
+    closedir(dir);
+    for (const std::string& entry : entries) {
+        std::string product = set_aside_product(entry);
+        if (product.empty() || !is_regular(path_of(entry))) continue;
+        // Put back, it is as it was before that run, and this run replaces
+        // it like any old file.
+        if (!rename_to_free_name(path_of(entry), path_of(product))) {
+            notes_.push_back("kept '" + path_of(entry) + "', the old " + product +
+                             " of an earlier run that could not put it back; remove it when it is not needed");
+        }
+    }
 }
 
 // The new file is made by the host's module for replacing a file, with
-// the mode a new file gets; it is swapped in by commit().
+// the mode a new file gets, and reaches the disk before it gets its name;
+// it is swapped in by commit().
 bool OutputSet::add(const std::string& name, const std::string& bytes, std::string& error) {
     if (stopped(error)) return false;
-    int folder = ::open(directory_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) {
-        error = reason("create a file in", directory_);
-        return false;
-    }
     host::ReplacementOptions options;
     options.mark = MARK;
+    options.sync = true;
     host::ReplacedFile file;
-    if (!file.begin(folder, name.c_str(), options)) {
+    if (!file.begin(folder_, name.c_str(), options)) {
         error = reason("create a file in", directory_);
-        ::close(folder);
         return false;
     }
     bool ok = write_bytes(file.descriptor(), bytes);
@@ -143,56 +153,94 @@ bool OutputSet::add(const std::string& name, const std::string& bytes, std::stri
         errno = saved;
     }
     ok = ok && file.close_named();
-    if (ok) {
-        pending_.push_back(
-            {name, path_of(file.temporary_name()), path_of(OLD_PREFIX + name), Swap::NOT_YET});
-        file.forget();
-    } else {
+    if (!ok) {
         error = reason("write", path_of(name));
+        return false;
     }
-    int saved = errno;
-    ::close(folder);
-    errno = saved;
-    return ok;
+    Pending p;
+    p.name = name;
+    p.bytes = bytes;
+    p.temporary = path_of(file.temporary_name());
+    pending_.push_back(p);
+    file.forget();
+    return true;
+}
+
+void OutputSet::drop(const std::string& name) {
+    Pending p;
+    p.name = name;
+    p.dropped = true;
+    pending_.push_back(p);
+}
+
+// The old file under a free 8.3 name of the tool's mark.
+bool OutputSet::set_aside(Pending& p, std::string& error) {
+    std::string final_path = path_of(p.name);
+    for (int tries = 0; tries < MOST_TRIES; ++tries) {
+        std::string name = set_aside_name(p.name);
+        if (name.empty()) break;
+        p.old_copy = path_of(name);
+        if (rename_to_free_name(final_path, p.old_copy)) {
+            p.swap = Swap::MOVED_ASIDE;
+            return true;
+        }
+        if (errno != EEXIST) break;
+    }
+    error = reason(p.dropped ? "remove" : "replace", final_path);
+    return false;
 }
 
 bool OutputSet::swap_in(Pending& p, std::string& error) {
     std::string final_path = path_of(p.name);
-    bool had_old = exists(final_path);
-    if (had_old && exchange(p.temporary, final_path)) {
+    if (!p.had_old) {
+        if (p.dropped) return true;
+        if (rename_to_free_name(p.temporary, final_path)) {
+            p.swap = Swap::ADDED;
+            return true;
+        }
+        error = reason("replace", final_path);
+        return false;
+    }
+    if (!p.dropped && exchange(p.temporary, final_path)) {
         p.swap = Swap::EXCHANGED;
         return true;
     }
-    if (had_old && !cannot_exchange(errno)) {
+    if (!p.dropped && !cannot_exchange(errno)) {
         error = reason("replace", final_path);
         return false;
     }
-    if (had_old) {
-        if (rename(final_path.c_str(), p.old_copy.c_str()) != 0) {
-            error = reason("replace", final_path);
-            return false;
-        }
-        p.swap = Swap::MOVED_ASIDE;
-    }
-    if (rename(p.temporary.c_str(), final_path.c_str()) != 0) {
+    if (!set_aside(p, error)) return false;
+    if (!p.dropped && rename_to_free_name(p.temporary, final_path) != true) {
         error = reason("replace", final_path);
         return false;
     }
-    if (!had_old) p.swap = Swap::ADDED;
     return true;
+}
+
+// The new files and the names they took reach the disk; where the folder
+// itself cannot be synced, its whole file system is.
+bool OutputSet::flush(std::string& error) const {
+    if (fsync(folder_) == 0 || (errno == EINVAL && syncfs(folder_) == 0)) return true;
+    error = reason("flush the new files to the disk of", directory_);
+    return false;
 }
 
 bool OutputSet::commit(std::string& error) {
     // A directory in a file's place would fail after others were swapped
-    // in: find it first.
-    for (const Pending& p : pending_) {
+    // in: find it first. What each name holds is kept, to tell later
+    // whether it is as it was.
+    for (Pending& p : pending_) {
         struct stat st;
-        if (lstat(path_of(p.name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::string final_path = path_of(p.name);
+        p.had_old = lstat(final_path.c_str(), &st) == 0;
+        if (p.had_old && S_ISDIR(st.st_mode)) {
             errno = EISDIR;
-            error = reason("replace", path_of(p.name));
+            error = reason(p.dropped ? "remove" : "replace", final_path);
             return false;
         }
+        p.old_known = p.had_old && read_whole(final_path, p.old_bytes);
     }
+    if (!flush(error)) return false;
     for (Pending& p : pending_) {
         if (stopped(error) || !swap_in(p, error)) {
             int saved = errno;
@@ -201,13 +249,27 @@ bool OutputSet::commit(std::string& error) {
             return false;
         }
     }
-    committed_ = true;
-    for (const Pending& p : pending_) {
-        const std::string& old = p.swap == Swap::EXCHANGED ? p.temporary : p.old_copy;
-        if (p.swap != Swap::ADDED && unlink(old.c_str()) != 0)
-            leftovers_.push_back(reason("remove the old copy", old));
+    if (!flush(error)) {
+        int saved = errno;
+        roll_back();
+        errno = saved;
+        return false;
     }
+    committed_ = true;
+    remove_old_copies();
     return true;
+}
+
+void OutputSet::remove_old_copies() {
+    for (const Pending& p : pending_) {
+        if (p.swap == Swap::ADDED || p.swap == Swap::NOT_YET) continue;
+        const std::string& old = p.swap == Swap::EXCHANGED ? p.temporary : p.old_copy;
+        if (unlink(old.c_str()) != 0) {
+            notes_.push_back(reason("remove the old copy", old));
+        } else if (p.dropped) {
+            notes_.push_back("removed the old invitation's '" + path_of(p.name) + "'");
+        }
+    }
 }
 
 bool OutputSet::swap_back(Pending& p) {
@@ -215,12 +277,12 @@ bool OutputSet::swap_back(Pending& p) {
     switch (p.swap) {
         case Swap::NOT_YET: return true;
         case Swap::EXCHANGED: return exchange(p.temporary, final_path);
-        case Swap::ADDED: return rename(final_path.c_str(), p.temporary.c_str()) == 0;
+        case Swap::ADDED: return rename_to_free_name(final_path, p.temporary);
         case Swap::MOVED_ASIDE:
             // The new file, if it got in, becomes a temporary again.
-            if (exists(final_path) && rename(final_path.c_str(), p.temporary.c_str()) != 0)
+            if (!p.dropped && exists(final_path) && !rename_to_free_name(final_path, p.temporary))
                 return false;
-            return rename(p.old_copy.c_str(), final_path.c_str()) == 0;
+            return rename_to_free_name(p.old_copy, final_path);
     }
     return false;
 }
@@ -229,8 +291,17 @@ void OutputSet::roll_back() {
     for (auto p = pending_.rbegin(); p != pending_.rend(); ++p) {
         if (swap_back(*p)) {
             p->swap = Swap::NOT_YET;
-        } else {
-            not_put_back_.push_back(reason("put back the old", path_of(p->name)));
+            continue;
+        }
+        p->not_put_back = std::strerror(errno);
+        // An old copy left at a temporary's name would go with the next
+        // run's sweep: it takes a name of the kept kind if it can.
+        if (p->swap == Swap::EXCHANGED) {
+            std::string name = set_aside_name(p->name);
+            if (!name.empty() && rename_to_free_name(p->temporary, path_of(name))) {
+                p->old_copy = path_of(name);
+                p->swap = Swap::MOVED_ASIDE;
+            }
         }
     }
 }
@@ -238,20 +309,48 @@ void OutputSet::roll_back() {
 void OutputSet::discard() {
     int saved = errno;
     for (const Pending& p : pending_)
-        if (p.swap == Swap::NOT_YET) unlink(p.temporary.c_str());
+        if (p.swap == Swap::NOT_YET && !p.dropped) unlink(p.temporary.c_str());
     if (made_directory_) rmdir(directory_.c_str());
     errno = saved;
 }
 
+// What the name holds now, read back: the old bytes count as the old file
+// only where they were read before.
+OutputSet::Held OutputSet::held(const Pending& p) const {
+    std::string path = path_of(p.name), bytes;
+    if (!exists(path)) return p.had_old ? Held::MISSING : Held::AS_BEFORE;
+    bool read = read_whole(path, bytes);
+    if (read && !p.dropped && bytes == p.bytes) return Held::NEW;
+    if (p.had_old && p.old_known && read && bytes == p.old_bytes) return Held::AS_BEFORE;
+    if (p.had_old && !p.old_known && p.swap == Swap::NOT_YET) return Held::AS_BEFORE;
+    return Held::OTHER;
+}
+
 std::string OutputSet::what_it_holds() const {
-    if (!not_put_back_.empty()) {
-        std::string text = "'" + directory_ + "' holds new and old files mixed:";
-        for (const std::string& line : not_put_back_) text += " " + line + ";";
-        text.pop_back();
-        return text;
+    bool as_before = true, all_new = !pending_.empty();
+    std::string parts;
+    for (const Pending& p : pending_) {
+        Held now = held(p);
+        as_before = as_before && now == Held::AS_BEFORE;
+        all_new = all_new && (now == Held::NEW || (p.dropped && now == Held::AS_BEFORE && !p.had_old));
+        std::string part;
+        if (now == Held::NEW) part = "the new " + p.name;
+        if (now == Held::MISSING) part = "no " + p.name;
+        if (now == Held::OTHER) part = p.name + " neither old nor new";
+        if (!p.not_put_back.empty()) {
+            part += " (cannot put back the old '" + path_of(p.name) + "': " + p.not_put_back;
+            std::string kept = p.swap == Swap::EXCHANGED ? p.temporary : p.old_copy;
+            if (p.swap != Swap::ADDED && exists(kept)) part += "; the old one is '" + kept + "'";
+            part += ")";
+        }
+        if (!part.empty()) parts += (parts.empty() ? "" : ", ") + part;
     }
-    if (made_directory_ || !existed_) return "nothing written";
-    return "'" + directory_ + "' is as it was";
+    if (as_before) {
+        if (made_directory_ || !existed_) return "nothing written";
+        return "'" + directory_ + "' is as it was";
+    }
+    if (all_new) return "'" + directory_ + "' holds the new set";
+    return "'" + directory_ + "' is not as it was: it holds " + parts;
 }
 
 }  // namespace invitation
