@@ -161,6 +161,7 @@ bool OutputSet::add(const std::string& name, const std::string& bytes, std::stri
     p.name = name;
     p.bytes = bytes;
     p.temporary = path_of(file.temporary_name());
+    look_before(p);
     pending_.push_back(p);
     file.forget();
     return true;
@@ -170,7 +171,16 @@ void OutputSet::drop(const std::string& name) {
     Pending p;
     p.name = name;
     p.dropped = true;
+    look_before(p);
     pending_.push_back(p);
+}
+
+// What the name holds before anything is swapped, to tell later whether
+// it is as it was.
+void OutputSet::look_before(Pending& p) const {
+    std::string path = path_of(p.name);
+    p.had_old = exists(path);
+    p.old_known = p.had_old && read_whole(path, p.old_bytes);
 }
 
 // The old file under a free 8.3 name of the tool's mark.
@@ -227,18 +237,15 @@ bool OutputSet::flush(std::string& error) const {
 
 bool OutputSet::commit(std::string& error) {
     // A directory in a file's place would fail after others were swapped
-    // in: find it first. What each name holds is kept, to tell later
-    // whether it is as it was.
+    // in: find it first.
     for (Pending& p : pending_) {
         struct stat st;
         std::string final_path = path_of(p.name);
-        p.had_old = lstat(final_path.c_str(), &st) == 0;
-        if (p.had_old && S_ISDIR(st.st_mode)) {
+        if (lstat(final_path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
             errno = EISDIR;
             error = reason(p.dropped ? "remove" : "replace", final_path);
             return false;
         }
-        p.old_known = p.had_old && read_whole(final_path, p.old_bytes);
     }
     if (!flush(error)) return false;
     for (Pending& p : pending_) {
@@ -322,6 +329,7 @@ OutputSet::Held OutputSet::held(const Pending& p) const {
     bool read = read_whole(path, bytes);
     if (read && !p.dropped && bytes == p.bytes) return Held::NEW;
     if (p.had_old && p.old_known && read && bytes == p.old_bytes) return Held::AS_BEFORE;
+    // An old file that could not be read is known by its name alone.
     if (p.had_old && !p.old_known && p.swap == Swap::NOT_YET) return Held::AS_BEFORE;
     return Held::OTHER;
 }

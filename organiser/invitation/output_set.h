@@ -69,6 +69,7 @@ private:
     enum class Held { AS_BEFORE, NEW, MISSING, OTHER };
 
     bool stopped(std::string& error) const;
+    void look_before(Pending& p) const;
     void clear_leftovers();
     bool set_aside(Pending& p, std::string& error);
     bool swap_in(Pending& p, std::string& error);
