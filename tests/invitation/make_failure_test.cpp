@@ -525,4 +525,78 @@ TEST_F(MakeFails, WritesOntoTheKernelsFat) {
     EXPECT_EQ(on_stick, contents(dir / "local"));
 }
 
+// A FAT root folder has a fixed number of entries. Filled up to a few
+// free ones beside the old set: where the temporaries fit, the old files'
+// set-aside names fit too (each takes no more entries than the name it
+// came from), so the run either lands the whole set or fails before it
+// touches a name, and what it says the folder holds is what it holds.
+void make_on_a_crowded_root(const fs::path& dir, const fs::path& stick, const std::string& unmount) {
+    fs::path out = stick;
+    ProcessResult first = run_process({INVITATION_PATH, "make", STOCK_INVITATION, out.string()}, dir.string(), 60);
+    ASSERT_EQ(first.exit_status, 0) << first.err;
+    int filled = 0;
+    while (filled < 1000) {
+        char name[16];
+        snprintf(name, sizeof name, "F%04d.TXT", filled);
+        int fd = open((stick / name).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) break;
+        close(fd);
+        ++filled;
+    }
+    ASSERT_LT(filled, 1000) << "the root folder never filled up";
+    auto old_set = contents(out);
+    bool landed_once = false;
+    // Free room for a few short names at a time, up to the temporaries.
+    for (int freed = 0; freed < 12 && freed < filled; ++freed) {
+        char name[16];
+        snprintf(name, sizeof name, "F%04d.TXT", filled - 1 - freed);
+        fs::remove(stick / name);
+        old_set.erase(name);
+        ProcessResult run = run_process({INVITATION_PATH, "make", PARTY_INVITATION, out.string()}, dir.string(), 60);
+        auto now = contents(out);
+        if (run.exit_status == 0) {
+            landed_once = true;
+            break;
+        }
+        EXPECT_NE(run.err.find("invitation: cannot create a file in '" + out.string() + "'"), std::string::npos)
+            << "a run that got past its temporaries failed, with " << freed + 1 << " names freed: " << run.err;
+        if (run.err.find("' is as it was\n") != std::string::npos) {
+            EXPECT_EQ(now, old_set) << "said as it was, with " << freed + 1 << " names freed: " << run.err;
+        }
+    }
+    auto on_stick = contents(out);
+    shell_succeeds(unmount);
+    EXPECT_TRUE(landed_once) << "no run landed the set";
+    ProcessResult local = run_process({INVITATION_PATH, "make", PARTY_INVITATION, (dir / "local").string()},
+                                      dir.string(), 60);
+    ASSERT_EQ(local.exit_status, 0);
+    for (const auto& [name, bytes] : contents(dir / "local")) EXPECT_EQ(on_stick[name], bytes) << name;
+    for (const auto& [name, bytes] : on_stick) EXPECT_NE(name.rfind("IV", 0), 0u) << name << " left behind";
+}
+
+TEST_F(MakeFails, CrowdedFatRootThroughFuse) {
+    if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse: FUSE is missing";
+    if (!shell_succeeds("command -v fusefat && command -v mkfs.vfat"))
+        GTEST_SKIP() << "fusefat or mkfs.vfat is not installed (tools/install-test-packages.sh)";
+    fs::path image = dir / "stick.img", stick = dir / "stick";
+    fs::create_directories(stick);
+    ASSERT_TRUE(shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096"));
+    if (!shell_succeeds("fusefat -o rw+ '" + image.string() + "' '" + stick.string() + "'"))
+        GTEST_SKIP() << "fusefat cannot mount here";
+    make_on_a_crowded_root(dir, stick, "fusermount -u '" + stick.string() + "' || umount '" + stick.string() + "'");
+}
+
+// The kernel's own FAT, which keeps an upper case 8.3 name in one entry.
+TEST_F(MakeFails, CrowdedFatRootOfTheKernel) {
+    if (!shell_succeeds("command -v mkfs.vfat"))
+        GTEST_SKIP() << "mkfs.vfat is not installed (tools/install-test-packages.sh)";
+    fs::path image = dir / "stick.img", stick = dir / "stick";
+    fs::create_directories(stick);
+    ASSERT_TRUE(shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096"));
+    if (!shell_succeeds("mount -o loop '" + image.string() + "' '" + stick.string() + "'"))
+        GTEST_SKIP() << "this kernel mounts no vfat through a loop device here (through fusefat, which "
+                        "writes long names only, DOS would see ~1 names: the 8.3 names are shown on vfat only)";
+    make_on_a_crowded_root(dir, stick, "umount '" + stick.string() + "'");
+}
+
 }  // namespace
