@@ -35,6 +35,12 @@ bool is_regular(const std::string& path) {
     return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    return lstat(a.c_str(), &first) == 0 && lstat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 bool exchange(const std::string& a, const std::string& b) {
     return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0;
 }
@@ -124,6 +130,12 @@ void OutputSet::clear_leftovers() {
     for (const std::string& entry : entries) {
         std::string product = set_aside_product(entry);
         if (product.empty() || !is_regular(path_of(entry))) continue;
+        // A second name of the file still in place (the run ended before
+        // that file's name moved) holds nothing that would be lost.
+        if (same_file(path_of(entry), path_of(product))) {
+            unlink(path_of(entry).c_str());
+            continue;
+        }
         // Put back, it is as it was before that run, and this run replaces
         // it like any old file.
         if (!rename_to_free_name(path_of(entry), path_of(product))) {
@@ -183,48 +195,76 @@ void OutputSet::look_before(Pending& p) const {
     p.old_known = p.had_old && read_whole(path, p.old_bytes);
 }
 
-// The old file under a free 8.3 name of the tool's mark.
-bool OutputSet::set_aside(Pending& p, std::string& error) {
-    std::string final_path = path_of(p.name);
+// A free 8.3 name of the tool's mark for the old file of `p`, given by
+// `take` (a link or a rename from the old name); false with errno.
+template <typename Take>
+bool OutputSet::old_copy_name(Pending& p, Take take) {
     for (int tries = 0; tries < MOST_TRIES; ++tries) {
         std::string name = set_aside_name(p.name);
-        if (name.empty()) break;
+        if (name.empty()) return errno = EINVAL, false;
         p.old_copy = path_of(name);
-        if (rename_to_free_name(final_path, p.old_copy)) {
-            p.swap = Swap::MOVED_ASIDE;
-            return true;
-        }
+        if (take(path_of(p.name), p.old_copy)) return true;
         if (errno != EEXIST) break;
     }
-    error = reason(p.dropped ? "remove" : "replace", final_path);
+    p.old_copy.clear();
     return false;
 }
 
+// Where names can be linked, the old file gets a second name of the kept
+// kind before its own name moves, so that whatever fails after, it stays
+// under a name a later run keeps.
 bool OutputSet::swap_in(Pending& p, std::string& error) {
     std::string final_path = path_of(p.name);
+    const char* what = p.dropped ? "remove" : "replace";
     if (!p.had_old) {
         if (p.dropped) return true;
         if (rename_to_free_name(p.temporary, final_path)) {
             p.swap = Swap::ADDED;
             return true;
         }
-        error = reason("replace", final_path);
+        error = reason(what, final_path);
         return false;
     }
+    bool linked = !p.dropped && old_copy_name(p, [](const std::string& from, const std::string& to) {
+        return link(from.c_str(), to.c_str()) == 0;
+    });
     if (!p.dropped && exchange(p.temporary, final_path)) {
         p.swap = Swap::EXCHANGED;
         return true;
     }
     if (!p.dropped && !cannot_exchange(errno)) {
-        error = reason("replace", final_path);
+        error = reason(what, final_path);
+        unlink_old_copy(p);
         return false;
     }
-    if (!set_aside(p, error)) return false;
-    if (!p.dropped && rename_to_free_name(p.temporary, final_path) != true) {
-        error = reason("replace", final_path);
+    if (linked) {
+        if (rename(p.temporary.c_str(), final_path.c_str()) == 0) {
+            p.swap = Swap::REPLACED;
+            return true;
+        }
+        error = reason(what, final_path);
+        unlink_old_copy(p);
+        return false;
+    }
+    // No links (FAT): the old file moves aside, and the new one takes
+    // the free name.
+    if (!old_copy_name(p, rename_to_free_name)) {
+        error = reason(what, final_path);
+        return false;
+    }
+    p.swap = Swap::MOVED_ASIDE;
+    if (!p.dropped && !rename_to_free_name(p.temporary, final_path)) {
+        error = reason(what, final_path);
         return false;
     }
     return true;
+}
+
+void OutputSet::unlink_old_copy(Pending& p) {
+    int saved = errno;
+    if (!p.old_copy.empty()) unlink(p.old_copy.c_str());
+    p.old_copy.clear();
+    errno = saved;
 }
 
 // The new files and the names they took reach the disk; where the folder
@@ -268,11 +308,14 @@ bool OutputSet::commit(std::string& error) {
 }
 
 void OutputSet::remove_old_copies() {
-    for (const Pending& p : pending_) {
+    for (Pending& p : pending_) {
         if (p.swap == Swap::ADDED || p.swap == Swap::NOT_YET) continue;
-        const std::string& old = p.swap == Swap::EXCHANGED ? p.temporary : p.old_copy;
-        if (unlink(old.c_str()) != 0) {
-            notes_.push_back(reason("remove the old copy", old));
+        // After an exchange the old file is the temporary too.
+        if (p.swap == Swap::EXCHANGED && unlink(p.temporary.c_str()) != 0 && p.old_copy.empty())
+            notes_.push_back(reason("remove the old copy", p.temporary));
+        if (p.old_copy.empty()) continue;
+        if (unlink(p.old_copy.c_str()) != 0) {
+            notes_.push_back(reason("remove the old copy", p.old_copy));
         } else if (p.dropped) {
             notes_.push_back("removed the old invitation's '" + path_of(p.name) + "'");
         }
@@ -283,13 +326,23 @@ bool OutputSet::swap_back(Pending& p) {
     std::string final_path = path_of(p.name);
     switch (p.swap) {
         case Swap::NOT_YET: return true;
-        case Swap::EXCHANGED: return exchange(p.temporary, final_path);
+        case Swap::EXCHANGED:
+            if (!exchange(p.temporary, final_path)) return false;
+            unlink_old_copy(p);
+            return true;
         case Swap::ADDED: return rename_to_free_name(final_path, p.temporary);
+        case Swap::REPLACED:
+            // The old file takes its name back; the new one goes with it.
+            if (rename(p.old_copy.c_str(), final_path.c_str()) != 0) return false;
+            p.old_copy.clear();
+            return true;
         case Swap::MOVED_ASIDE:
             // The new file, if it got in, becomes a temporary again.
             if (!p.dropped && exists(final_path) && !rename_to_free_name(final_path, p.temporary))
                 return false;
-            return rename_to_free_name(p.old_copy, final_path);
+            if (!rename_to_free_name(p.old_copy, final_path)) return false;
+            p.old_copy.clear();
+            return true;
     }
     return false;
 }
@@ -298,17 +351,8 @@ void OutputSet::roll_back() {
     for (auto p = pending_.rbegin(); p != pending_.rend(); ++p) {
         if (swap_back(*p)) {
             p->swap = Swap::NOT_YET;
-            continue;
-        }
-        p->not_put_back = std::strerror(errno);
-        // An old copy left at a temporary's name would go with the next
-        // run's sweep: it takes a name of the kept kind if it can.
-        if (p->swap == Swap::EXCHANGED) {
-            std::string name = set_aside_name(p->name);
-            if (!name.empty() && rename_to_free_name(p->temporary, path_of(name))) {
-                p->old_copy = path_of(name);
-                p->swap = Swap::MOVED_ASIDE;
-            }
+        } else {
+            p->not_put_back = std::strerror(errno);
         }
     }
 }
@@ -347,8 +391,9 @@ std::string OutputSet::what_it_holds() const {
         if (now == Held::OTHER) part = p.name + " neither old nor new";
         if (!p.not_put_back.empty()) {
             part += " (cannot put back the old '" + path_of(p.name) + "': " + p.not_put_back;
-            std::string kept = p.swap == Swap::EXCHANGED ? p.temporary : p.old_copy;
-            if (p.swap != Swap::ADDED && exists(kept)) part += "; the old one is '" + kept + "'";
+            std::string kept = p.old_copy.empty() && p.swap == Swap::EXCHANGED ? p.temporary : p.old_copy;
+            if (p.swap != Swap::ADDED && !kept.empty() && exists(kept))
+                part += "; the old one is '" + kept + "'";
             part += ")";
         }
         if (!part.empty()) parts += (parts.empty() ? "" : ", ") + part;

@@ -53,13 +53,16 @@ public:
     std::string path_of(const std::string& name) const { return directory_ + "/" + name; }
 
 private:
-    enum class Swap { NOT_YET, EXCHANGED, MOVED_ASIDE, ADDED };
+    // EXCHANGED: the old file at the temporary's name (and at old_copy,
+    // where linked); REPLACED: the new one renamed over the name, the old
+    // one at old_copy, a link; MOVED_ASIDE: the old one renamed to old_copy.
+    enum class Swap { NOT_YET, EXCHANGED, REPLACED, MOVED_ASIDE, ADDED };
     struct Pending {
         std::string name;
         std::string bytes;      // the new file's; none for a dropped name
         bool dropped = false;
         std::string temporary;  // the new file; after an exchange, the old one
-        std::string old_copy;   // where the old file went when moved aside
+        std::string old_copy;   // the old file's name of the kept kind, if any
         Swap swap = Swap::NOT_YET;
         bool had_old = false;   // what the name held before the commit
         bool old_known = false;
@@ -71,7 +74,9 @@ private:
     bool stopped(std::string& error) const;
     void look_before(Pending& p) const;
     void clear_leftovers();
-    bool set_aside(Pending& p, std::string& error);
+    template <typename Take>
+    bool old_copy_name(Pending& p, Take take);
+    void unlink_old_copy(Pending& p);
     bool swap_in(Pending& p, std::string& error);
     bool swap_back(Pending& p);
     void roll_back();

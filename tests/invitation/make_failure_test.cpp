@@ -63,40 +63,49 @@ TEST_F(MakeFails, ImmutableFileLeavesTheOldSet) {
     EXPECT_EQ(contents(out()), before);
 }
 
-// The same without an exchange of names (as on FAT): the old files are
-// moved aside and moved back.
+// The same without an exchange of names: the old files linked to a
+// second name and replaced, or without links either (as on FAT) moved
+// aside; each time they go back.
 TEST_F(MakeFails, FailedRenameWithoutExchangePutsTheOldSetBack) {
     old_set();
     auto before = contents(out());
-    ProcessResult run = run_process({"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f", "-qq", "-o", "/dev/null", "-e",
-                                     "inject=renameat2:error=EINVAL", "-e",
-                                     "inject=rename:error=EIO:when=5", INVITATION_PATH, "make",
-                                     PARTY_INVITATION, out().string()},
-                                    dir.string(), 60);
-    if (run.exit_status == 127 || run.err.find("strace:") != std::string::npos)
-        GTEST_SKIP() << "strace cannot trace here: " << run.err;
-    EXPECT_EQ(run.exit_status, 1);
-    EXPECT_NE(run.err.find("Input/output error; " + as_it_was()), std::string::npos) << run.err;
-    EXPECT_EQ(contents(out()), before);
+    for (const std::vector<std::string>& injections :
+         {std::vector<std::string>{"inject=renameat2:error=EINVAL", "inject=rename:error=EIO:when=5"},
+          std::vector<std::string>{"inject=renameat2:error=EINVAL", "inject=link:error=EPERM",
+                                   "inject=rename:error=EIO:when=5"}}) {
+        std::vector<std::string> command = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f", "-qq", "-o", "/dev/null"};
+        for (const std::string& inject : injections) command.insert(command.end(), {"-e", inject});
+        command.insert(command.end(), {INVITATION_PATH, "make", PARTY_INVITATION, out().string()});
+        ProcessResult run = run_process(command, dir.string(), 60);
+        if (run.exit_status == 127 || run.err.find("strace:") != std::string::npos)
+            GTEST_SKIP() << "strace cannot trace here: " << run.err;
+        EXPECT_EQ(run.exit_status, 1) << injections.size();
+        EXPECT_NE(run.err.find("Input/output error; " + as_it_was()), std::string::npos) << run.err;
+        EXPECT_EQ(contents(out()), before) << injections.size();
+    }
 }
 
 // The old files cannot all be put back either: the message says which,
-// and where their old copies are; the next make keeps those copies.
-TEST_F(MakeFails, FailedPutBackNamesTheOldCopiesWhichTheNextMakeKeeps) {
+// and where their old copies are; the next make keeps those copies. Each
+// way of swapping: old files moved aside (no links and no exchange of
+// names, as on FAT), linked and replaced (no exchange), exchanged.
+class MakePutBackFails : public MakeFails, public testing::WithParamInterface<std::vector<std::string>> {};
+
+
+TEST_P(MakePutBackFails, NamesTheOldCopiesWhichTheNextMakeKeeps) {
     old_set();
     std::string old_loop = file_text(out() / "SCRLOOP.COM"), old_once = file_text(out() / "SCRONCE.COM");
-    ProcessResult run = run_process({"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f", "-qq", "-o", "/dev/null", "-e",
-                                     "inject=renameat2:error=EINVAL", "-e",
-                                     "inject=rename:error=EIO:when=5+", INVITATION_PATH, "make",
-                                     PARTY_INVITATION, out().string()},
-                                    dir.string(), 60);
+    std::vector<std::string> command = {"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-f", "-qq", "-o", "/dev/null"};
+    for (const std::string& inject : GetParam()) command.insert(command.end(), {"-e", inject});
+    command.insert(command.end(), {INVITATION_PATH, "make", PARTY_INVITATION, out().string()});
+    ProcessResult run = run_process(command, dir.string(), 60);
     if (run.exit_status == 127 || run.err.find("strace:") != std::string::npos)
         GTEST_SKIP() << "strace cannot trace here: " << run.err;
     EXPECT_EQ(run.exit_status, 1);
     std::string third = BUILT_WEB_PAGES ? "scrloop.html" : "preview.png";
     std::string o = out().string();
     std::smatch kept;
-    std::string said = run.err.substr(run.err.find("invitation: cannot replace"));
+    std::string said = run.err.substr(std::min(run.err.size(), run.err.find("invitation: cannot replace")));
     ASSERT_TRUE(std::regex_match(
         said, kept,
         std::regex("invitation: cannot replace '" + o + "/" + third + "': Input/output error; '" + o +
@@ -104,7 +113,7 @@ TEST_F(MakeFails, FailedPutBackNamesTheOldCopiesWhichTheNextMakeKeeps) {
                    "/SCRLOOP.COM': Input/output error; the old one is '(" + o +
                    "/IV[A-Z0-9]{6}\\.SLC)'\\), the new SCRONCE.COM \\(cannot put back the old '" + o +
                    "/SCRONCE.COM': Input/output error; the old one is '(" + o + "/IV[A-Z0-9]{6}\\.SOC)'\\)\n")))
-        << said;
+        << run.err;
     EXPECT_EQ(file_text(kept[1].str()), old_loop);
     EXPECT_EQ(file_text(kept[2].str()), old_once);
 
@@ -126,6 +135,19 @@ TEST_F(MakeFails, FailedPutBackNamesTheOldCopiesWhichTheNextMakeKeeps) {
     EXPECT_FALSE(fs::exists(kept[2].str()));
     EXPECT_EQ(file_text(kept[1].str()), old_loop);
 }
+
+using Injections = std::vector<std::string>;
+const Injections MOVED_ASIDE = {"inject=renameat2:error=EINVAL", "inject=link:error=EPERM",
+                                "inject=rename:error=EIO:when=5+"};
+const Injections LINKED = {"inject=renameat2:error=EINVAL", "inject=rename:error=EIO:when=3+"};
+const Injections EXCHANGED = {"inject=renameat2:error=EIO:when=3+"};
+
+std::string way_of_swapping(const testing::TestParamInfo<Injections>& info) {
+    return info.param == MOVED_ASIDE ? "MovedAside" : info.param == LINKED ? "Linked" : "Exchanged";
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, MakePutBackFails, testing::Values(MOVED_ASIDE, LINKED, EXCHANGED),
+                         way_of_swapping);
 
 // Small tmpfs mounts: the preview or a page does not fit (the set is
 // about 65 KiB with the pages, 42 KiB without).
