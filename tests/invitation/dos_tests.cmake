@@ -35,7 +35,7 @@ target_compile_definitions(invitation_make_failure_tests PRIVATE
   STOCK_INVITATION="${PROJECT_SOURCE_DIR}/intro/invitation.txt"
   PARTY_INVITATION="${invitation_tests}/party.txt")
 target_include_directories(invitation_make_failure_tests PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(invitation_make_failure_tests PRIVATE child_process GTest::gtest_main)
+target_link_libraries(invitation_make_failure_tests PRIVATE child_process invitation_files GTest::gtest_main)
 add_dependencies(invitation_make_failure_tests invitation introshot dos_SCRLOOP_COM dos_SCRONCE_COM)
 gtest_discover_tests(invitation_make_failure_tests PROPERTIES TIMEOUT 120 LABELS invitation)
 

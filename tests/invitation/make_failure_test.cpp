@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 #include <set>
 
+#include "organiser/invitation/set_aside_name.h"
 #include "tests/invitation/make_fixture.h"
 
 namespace {
@@ -401,8 +403,17 @@ TEST_F(MakeFails, OnlyTheToolsMarkedLeftoversAreTouched) {
     put(out() / ".SCRONCE.COM.uKL5LO", "from an earlier version, or the organiser's");
     put(out() / ".invitation-old-notes.txt", "the organiser's own");
     put(out() / ".invitation-old-SCRONCE.COM", "an old name of the tool's");
-    put(out() / "IVABCDEF.SLC", "the set-aside shape without its check");
-    put(out() / "ivgzqrd2.slc", "the shape in lower case");
+    // With SCRONCE.COM missing, a copy of it that a run set aside would go
+    // back: these look-alikes must not.
+    fs::remove(out() / "SCRONCE.COM");
+    put(out() / "IVABCDEF.SOC", "the set-aside shape without its check");
+    std::string checked = invitation::set_aside_name("SCRONCE.COM");
+    std::string lower = checked;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    put(out() / lower, "a checked name in lower case");
+    fs::create_directories(out() / checked);
+    put(out() / checked / "inside", "a folder of a checked name");
+    fs::create_symlink("notes.txt", out() / invitation::set_aside_name("SCRONCE.COM"));
     fs::create_directories(out() / ".invitation-new-abcdef");
     put(out() / ".invitation-new-abcdef/inside", "in a folder of the temporaries' shape");
     fs::create_directories(out() / ".SCRLOOP.COM.abc123");
@@ -416,11 +427,44 @@ TEST_F(MakeFails, OnlyTheToolsMarkedLeftoversAreTouched) {
         if (name[0] != '.' && name.rfind("IV", 0) != 0 && name.rfind("iv", 0) != 0) continue;
         EXPECT_EQ(after[name], bytes) << name;
     }
+    EXPECT_TRUE(fs::is_directory(out() / checked));
     EXPECT_TRUE(fs::is_symlink(out() / ".invitation-new-Xy12Zq"));
     EXPECT_FALSE(fs::exists(out() / "notes.txt.old"));
     EXPECT_EQ(file_text(out() / "notes.txt"), "kept");
     EXPECT_FALSE(fs::exists(out() / ".invitation-new-u8KL5O"));
-    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.size(), before.size() + 1) << "SCRONCE.COM made anew";
+}
+
+// Old copies of the tool's mark that an earlier run left: a second name
+// of a file still in place goes; a copy whose file is there is kept and
+// said; one whose file is missing goes back.
+TEST_F(MakeFails, OldCopiesOfAnEarlierRunAreKeptOrPutBack) {
+    old_set();
+    std::string second_name = invitation::set_aside_name("SCRLOOP.COM");
+    fs::create_hard_link(out() / "SCRLOOP.COM", out() / second_name);
+    std::string kept = invitation::set_aside_name("SCRONCE.COM");
+    put(out() / kept, "an older SCRONCE.COM");
+    std::string back = invitation::set_aside_name("preview.png");
+    fs::rename(out() / "preview.png", out() / back);
+    fs::path trace = dir / "trace";
+    ProcessResult run = run_process({"strace", "-E", "ASAN_OPTIONS=detect_leaks=0", "-qq", "-o", trace.string(),
+                                     "-e", "trace=rename,renameat2", INVITATION_PATH, "make", PARTY_INVITATION,
+                                     out().string()},
+                                    dir.string(), 60);
+    if (run.exit_status == 127 || run.err.find("strace:") != std::string::npos)
+        GTEST_SKIP() << "strace cannot trace here: " << run.err;
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(out() / second_name));
+    EXPECT_EQ(file_text(out() / kept), "an older SCRONCE.COM");
+    EXPECT_NE(run.err.find("invitation: kept '" + (out() / kept).string() + "', the old SCRONCE.COM"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(out() / back));
+    std::string renames = file_text(trace);
+    EXPECT_NE(renames.find("\"" + (out() / back).string() + "\", AT_FDCWD, \"" + (out() / "preview.png").string() +
+                           "\", RENAME_NOREPLACE) = 0"),
+              std::string::npos)
+        << renames;
 }
 
 // Two runs into one folder at once, both making it: each lands its whole
