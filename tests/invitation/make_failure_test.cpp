@@ -413,7 +413,8 @@ TEST_F(MakeFails, OnlyTheToolsMarkedLeftoversAreTouched) {
     put(out() / lower, "a checked name in lower case");
     fs::create_directories(out() / checked);
     put(out() / checked / "inside", "a folder of a checked name");
-    fs::create_symlink("notes.txt", out() / invitation::set_aside_name("SCRONCE.COM"));
+    std::string linked = invitation::set_aside_name("SCRONCE.COM");
+    fs::create_symlink("notes.txt", out() / linked);
     fs::create_directories(out() / ".invitation-new-abcdef");
     put(out() / ".invitation-new-abcdef/inside", "in a folder of the temporaries' shape");
     fs::create_directories(out() / ".SCRLOOP.COM.abc123");
@@ -428,6 +429,7 @@ TEST_F(MakeFails, OnlyTheToolsMarkedLeftoversAreTouched) {
         EXPECT_EQ(after[name], bytes) << name;
     }
     EXPECT_TRUE(fs::is_directory(out() / checked));
+    EXPECT_TRUE(fs::is_symlink(out() / linked));
     EXPECT_TRUE(fs::is_symlink(out() / ".invitation-new-Xy12Zq"));
     EXPECT_FALSE(fs::exists(out() / "notes.txt.old"));
     EXPECT_EQ(file_text(out() / "notes.txt"), "kept");
