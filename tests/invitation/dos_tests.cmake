@@ -74,3 +74,11 @@ if(WEB_TESTS)
             ${WEB_BROWSER} ${invitation_work}/web-frames)
   set_tests_properties(invitation.web_frames PROPERTIES TIMEOUT 180 LABELS web)
 endif()
+
+# The made programs on the kernel's own FAT, as DOS (DOSBox on the image)
+# finds them: proper 8.3 names, and SCRLOOP.COM runs from the stick.
+add_test(NAME invitation.vfat_stick_in_dosbox
+  COMMAND bash ${invitation_tests}/made_on_vfat_in_dosbox.sh $<TARGET_FILE:invitation>
+          ${invitation_tests}/party.txt ${stuff_key} ${invitation_work}/vfat-stick)
+set_tests_properties(invitation.vfat_stick_in_dosbox PROPERTIES
+  TIMEOUT 120 LABELS "invitation;dosbox" SKIP_RETURN_CODE 77)
