@@ -384,7 +384,9 @@ std::string OutputSet::what_it_holds() const {
     for (const Pending& p : pending_) {
         Held now = held(p);
         as_before = as_before && now == Held::AS_BEFORE;
-        all_new = all_new && (now == Held::NEW || (p.dropped && now == Held::AS_BEFORE && !p.had_old));
+        // A dropped name is new once it is gone.
+        bool gone = now == Held::MISSING || (now == Held::AS_BEFORE && !p.had_old);
+        all_new = all_new && (now == Held::NEW || (p.dropped && gone));
         std::string part;
         if (now == Held::NEW) part = "the new " + p.name;
         if (now == Held::MISSING) part = "no " + p.name;
