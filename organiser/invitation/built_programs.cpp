@@ -1,9 +1,10 @@
 #include "organiser/invitation/built_programs.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "built_digests.h"
@@ -25,23 +26,47 @@ std::string directory_of_executable() {
     return path.substr(0, path.rfind('/'));
 }
 
+bool read_all(int fd, std::string& bytes) {
+    char block[4096];
+    for (;;) {
+        ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        bytes.append(block, static_cast<size_t>(got));
+    }
+}
+
 std::string installed_folder(const std::string& here) {
     std::string installed = INSTALLED_PROGRAMS_DIR;
     return installed[0] == '/' ? installed : here + "/" + installed;
 }
 
-bool read_file(const std::string& path, std::string& bytes, int& error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = errno;
-        return false;
+std::string plain_file_fault(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    return S_ISREG(st.st_mode) ? "" : "it is not a plain file";
+}
+
+// The whole of the plain file at `path`, or why not. Opened without
+// blocking, so that a FIFO is refused rather than waited on.
+ReadResult read_file(const std::string& path, std::string& bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        int open_error = errno;
+        error = std::strerror(open_error);
+        return open_error == ENOENT ? ReadResult::NOT_FOUND : ReadResult::FAILED;
     }
-    char block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, f)) > 0) bytes.append(block, got);
-    error = std::ferror(f) ? errno : 0;
-    std::fclose(f);
-    return true;
+    error = plain_file_fault(fd);
+    if (error.empty() && !read_all(fd, bytes)) error = std::strerror(errno);
+    ::close(fd);
+    return error.empty() ? ReadResult::READ : ReadResult::FAILED;
+}
+
+bool not_a_folder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -51,25 +76,22 @@ std::vector<std::string> default_program_folders() {
     return {installed_folder(here), here + "/../dos", here + "/../web"};
 }
 
-ReadResult read_built_file(const std::vector<std::string>& folders, const std::string& name,
-                           std::string& bytes, std::string& path, std::string& detail) {
-    detail.clear();
+BuiltFile read_built_file(const std::vector<std::string>& folders, const std::string& name) {
+    BuiltFile file;
     for (const std::string& folder : folders) {
-        path = folder + "/" + name;
-        int error = 0;
-        if (!read_file(path, bytes, error)) {
-            if (error != ENOENT) {
-                detail = "cannot read '" + path + "': " + std::strerror(error);
-                return ReadResult::FAILED;
-            }
-            detail += (detail.empty() ? "" : ", ") + folder;
-            continue;
+        file.path = folder + "/" + name;
+        std::string error;
+        file.result = read_file(file.path, file.bytes, error);
+        if (file.result == ReadResult::READ) return file;
+        if (file.result == ReadResult::FAILED) {
+            file.error = not_a_folder(folder)
+                             ? "cannot read the built programs in '" + folder + "': it is not a folder"
+                             : "cannot read '" + file.path + "': " + error;
+            return file;
         }
-        if (error == 0) return ReadResult::READ;
-        detail = "cannot read '" + path + "': " + std::strerror(error);
-        return ReadResult::FAILED;
+        file.searched += (file.searched.empty() ? "" : ", ") + folder;
     }
-    return ReadResult::NOT_FOUND;
+    return file;
 }
 
 std::string recorded_digest(const std::string& name) {

@@ -14,11 +14,18 @@ enum class ReadResult { READ, NOT_FOUND, FAILED };
 
 std::vector<std::string> default_program_folders();
 
-// The built file `name`, from the first of `folders` that has it.
-// `detail` says where it was looked for (NOT_FOUND) or what failed (FAILED);
-// `path` where it was read.
-ReadResult read_built_file(const std::vector<std::string>& folders, const std::string& name,
-                           std::string& bytes, std::string& path, std::string& detail);
+struct BuiltFile {
+    ReadResult result = ReadResult::NOT_FOUND;
+    std::string bytes;
+    std::string path;      // where it was read, or failed to be
+    std::string searched;  // NOT_FOUND: the folders looked in, ", " between them
+    std::string error;     // FAILED: one line of what failed
+};
+
+// The built file `name`, from the first of `folders` that has it. Only a
+// plain file is read: a folder, a FIFO or a device of that name is a
+// failure, and so is any error while reading.
+BuiltFile read_built_file(const std::vector<std::string>& folders, const std::string& name);
 
 // The digest this build recorded of `name`, or "" when it built none.
 std::string recorded_digest(const std::string& name);

@@ -1,6 +1,6 @@
 // Files saved as UTF-16 or UTF-32 (a common Windows choice) rather than
-// UTF-8: told apart by their byte order marks, and UTF-16 without one by
-// its pattern of NUL bytes.
+// UTF-8: told apart by their byte order marks, and without one by their
+// pattern of NUL bytes.
 #pragma once
 
 #include <string>

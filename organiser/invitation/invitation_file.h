@@ -36,7 +36,9 @@ struct Invitation {
     std::vector<Fault> faults;  // in file order
 };
 
-Invitation read_invitation(const std::string& file_bytes);
+// A file of more than `limit` bytes is refused unread; the editor reads its
+// form's own text whatever its size, for the lengths it shows.
+Invitation read_invitation(const std::string& file_bytes, size_t limit = FILE_LIMIT);
 
 // Why a file of `size` bytes is refused; `exact` is false when only the
 // first FILE_LIMIT + 1 bytes were read.

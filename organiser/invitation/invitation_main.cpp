@@ -5,6 +5,9 @@
 //                                              writes a video of the made program's frames
 // The made programs are the built ones with their 1,334 message bytes
 // replaced, so no compiler is needed.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -52,11 +55,12 @@ constexpr char HELP[] =
     "Characters: the printable ASCII ones but ` (backquote), and the pound\n"
     "sign £. See invitation(1).\n";
 
-// Standard output written out; false, said on standard error, if not.
-bool finished_output() {
+// Standard output written out; false, said on standard error, if not,
+// with `done` (what the run did all the same) after the reason.
+bool finished_output(const std::string& done = "") {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-    std::fprintf(stderr, "%s: cannot write to standard output: %s\n", PROGRAM,
-                 std::strerror(errno));
+    std::fprintf(stderr, "%s: cannot write to standard output: %s%s\n", PROGRAM,
+                 std::strerror(errno), done.empty() ? "" : ("; " + done).c_str());
     return false;
 }
 
@@ -70,6 +74,11 @@ int usage(int status) {
 }
 
 int check(const std::string& path) {
+    if (path == "--help" || path == "-h") return usage(0);
+    if (path.size() > 1 && path[0] == '-') {
+        std::fprintf(stderr, "%s: unknown option %s\n", PROGRAM, path.c_str());
+        return usage(2);
+    }
     Invitation parsed;
     if (!invitation::load_invitation(PROGRAM, path, parsed)) return 1;
     std::fputs(invitation::check_report(parsed).c_str(), stdout);
@@ -85,22 +94,22 @@ struct Made {
 invitation::ReadResult made_file(const std::vector<std::string>& folders,
                                  const invitation::Product& product, const Invitation& parsed,
                                  std::string& made) {
-    std::string built, path, detail;
-    invitation::ReadResult read = invitation::read_built_file(folders, product.name, built, path, detail);
+    invitation::BuiltFile built = invitation::read_built_file(folders, product.name);
     bool page = product.kind == invitation::ProductKind::PAGE;
-    if (read == invitation::ReadResult::NOT_FOUND) {
-        if (!page) std::fprintf(stderr, "%s: no built %s in %s\n", PROGRAM, product.name, detail.c_str());
-        return read;
+    if (built.result == invitation::ReadResult::NOT_FOUND) {
+        if (!page)
+            std::fprintf(stderr, "%s: no built %s in %s\n", PROGRAM, product.name, built.searched.c_str());
+        return built.result;
     }
-    if (read == invitation::ReadResult::FAILED) {
-        std::fprintf(stderr, "%s: %s\n", PROGRAM, detail.c_str());
-        return read;
+    if (built.result == invitation::ReadResult::FAILED) {
+        std::fprintf(stderr, "%s: %s\n", PROGRAM, built.error.c_str());
+        return built.result;
     }
     std::string fault;
-    if (invitation::made_product(product, built, invitation::recorded_digest(product.name), parsed,
-                                 made, fault))
-        return read;
-    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, path.c_str(), fault.c_str());
+    if (invitation::made_product(product, built.bytes, invitation::recorded_digest(product.name),
+                                 parsed, made, fault))
+        return built.result;
+    std::fprintf(stderr, "%s: %s: %s\n", PROGRAM, built.path.c_str(), fault.c_str());
     return invitation::ReadResult::FAILED;
 }
 
@@ -161,9 +170,26 @@ bool land(const std::string& directory, const std::vector<Made>& made, std::vect
     return false;
 }
 
+// A symbolic link to nothing cannot become the folder: said plainly, not
+// as a folder that cannot be locked.
+bool dangling_link(const std::string& directory) {
+    std::string link = directory;
+    while (link.size() > 1 && link.back() == '/') link.pop_back();
+    struct stat st;
+    if (lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+    if (stat(link.c_str(), &st) == 0 || errno != ENOENT) return false;
+    std::string target(4096, '\0');
+    ssize_t n = readlink(link.c_str(), &target[0], target.size());
+    target.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    std::fprintf(stderr, "%s: '%s' is a symbolic link to '%s', which does not exist; nothing written\n",
+                 PROGRAM, link.c_str(), target.c_str());
+    return true;
+}
+
 int make(const std::vector<std::string>& folders, const std::string& path, const std::string& directory) {
     Invitation parsed;
     if (!invitation::load_invitation(PROGRAM, path, parsed)) return 1;
+    if (dangling_link(directory)) return 1;
     std::vector<Made> made;
     if (!made_files(folders, parsed, made)) return 1;
     std::string preview = invitation::preview_png(invitation::message_bytes(parsed));
@@ -186,21 +212,26 @@ int make(const std::vector<std::string>& folders, const std::string& path, const
         std::printf("the pages' header on a site: %s\n",
                     invitation::recorded_page_policy().c_str());
     for (const std::string& line : leftovers) std::fprintf(stderr, "%s: %s\n", PROGRAM, line.c_str());
-    return finished_output() ? 0 : 1;
+    return finished_output("'" + shown + "' holds the new files all the same") ? 0 : 1;
+}
+
+int needs_a_folder() {
+    std::fprintf(stderr, "%s: --programs needs a folder\n", PROGRAM);
+    return usage(2);
 }
 
 // make [--programs DIR] FILE OUT
 int make_command(const std::vector<std::string>& args) {
     std::vector<std::string> folders = invitation::default_program_folders(), names;
     for (size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--programs") {
-            if (i + 1 == args.size()) {
-                std::fprintf(stderr, "%s: --programs needs a folder\n", PROGRAM);
-                return usage(2);
-            }
-            folders = {args[++i]};
-        } else if (args[i].rfind("--programs=", 0) == 0) {
-            folders = {args[i].substr(11)};
+        if (args[i] == "--help" || args[i] == "-h") {
+            return usage(0);
+        } else if (args[i] == "--programs" || args[i].rfind("--programs=", 0) == 0) {
+            bool joined = args[i] != "--programs";
+            if (!joined && i + 1 == args.size()) return needs_a_folder();
+            std::string folder = joined ? args[i].substr(11) : args[++i];
+            if (folder.empty()) return needs_a_folder();
+            folders = {folder};
         } else if (args[i].size() > 1 && args[i][0] == '-') {
             std::fprintf(stderr, "%s: unknown option %s\n", PROGRAM, args[i].c_str());
             return usage(2);

@@ -56,7 +56,8 @@ bool load_invitation(const char* program, const std::string& path, Invitation& i
     }
     if (bytes.size() > FILE_LIMIT) return false;
     invitation = read_invitation(bytes);
-    std::fputs(fault_listing(shown_name(path), invitation.faults).c_str(), stderr);
+    std::string listing = fault_listing(shown_name(path), invitation.faults);
+    std::fwrite(listing.data(), 1, listing.size(), stderr);
     return invitation.faults.empty();
 }
 

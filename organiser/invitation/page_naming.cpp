@@ -47,20 +47,20 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
-// At most DESCRIPTION_LIMIT characters (the text is ASCII but for £),
-// cut at a space with an ellipsis.
+// At most DESCRIPTION_LIMIT characters (the text is ASCII but for £), the
+// ellipsis of a cut one included: cut at a space where there is one.
 std::string opening(const std::string& text) {
-    size_t characters = 0, cut = std::string::npos;
+    size_t characters = 0, kept = std::string::npos;
     for (size_t at = 0; at < text.size(); ++at) {
         if ((text[at] & 0xC0) == 0x80) continue;
+        if (characters == DESCRIPTION_LIMIT - 1) kept = at;
         if (characters == DESCRIPTION_LIMIT) {
-            size_t space = text.rfind(' ', at);
-            cut = space == std::string::npos ? at : space;
-            break;
+            size_t space = text.rfind(' ', kept);
+            return text.substr(0, space == std::string::npos ? kept : space) + ELLIPSIS;
         }
         ++characters;
     }
-    return cut == std::string::npos ? text : text.substr(0, cut) + ELLIPSIS;
+    return text;
 }
 
 bool find_place(const std::string& page, const Place& place, size_t& from, size_t& to) {

@@ -67,6 +67,10 @@ std::vector<Line> text_lines(const std::string& bytes) {
     return lines;
 }
 
+bool cr_line_ends(const std::string& bytes) {
+    return bytes.find('\r') != std::string::npos && bytes.find('\n') == std::string::npos;
+}
+
 std::string utf8(uint32_t code_point) {
     std::string out;
     if (code_point < 0x80) {

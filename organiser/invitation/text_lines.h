@@ -20,6 +20,10 @@ using Line = std::vector<Character>;
 // A final line end closes the last line rather than starting an empty one.
 std::vector<Line> text_lines(const std::string& bytes);
 
+// Lines ended by CR alone, as the old Mac OS wrote them: a CR and no line
+// feed anywhere, so that text_lines would see one long line.
+bool cr_line_ends(const std::string& bytes);
+
 // The UTF-8 encoding of one code point.
 std::string utf8(uint32_t code_point);
 

@@ -199,6 +199,54 @@ INSTANTIATE_TEST_SUITE_P(Files, InvitationCheck, testing::Values(
          "FILE: the file is UTF-16 (little-endian) text; save it as UTF-8\n"},
     Case{"utf32_with_a_mark", std::string("\xFF\xFE\0\0P\0\0\0", 8), 1, "",
          "FILE: the file is UTF-32 (little-endian) text; save it as UTF-8\n"},
+    Case{"utf32_without_a_mark", std::string("P\0\0\0A\0\0\0\n\0\0\0\n\0\0\0", 16), 1, "",
+         "FILE: the file is UTF-32 (little-endian) text; save it as UTF-8\n"},
+    Case{"utf32_big_endian_without_a_mark", std::string("\0\0\0P\0\0\0A\0\0\0\n\0\0\0\n", 16), 1,
+         "", "FILE: the file is UTF-32 (big-endian) text; save it as UTF-8\n"},
+    Case{"cr_line_ends", "PARTY\rSATURDAY\rHALL\r\rCome along!\r", 1, "",
+         "FILE: the file's lines end in CR alone (old Mac); save it with LF or CR LF line ends\n"},
+    // A fault line is printed whole, and shows no character raw that would
+    // not show: a NUL or a tab before a mark is named.
+    Case{"nul_before_a_mark", TITLES + std::string("\0\xCC\x81x`\n", 6), 1, "",
+         "FILE:5:1: U+0000 with the combining mark U+0301 has no glyph\nFILE:5:4" + BACKQUOTE},
+    Case{"tab_before_a_mark", TITLES + "\t\xCC\x81x\n", 1, "",
+         "FILE:5:1: a tab with the combining mark U+0301 has no glyph; use spaces\n"},
+    Case{"space_before_a_mark", TITLES + "x \xCC\x81\xCC\x82y\n", 1, "",
+         "FILE:5:2: a space with the combining marks U+0301, U+0302, which have no glyph; remove "
+         "them\n"},
+    Case{"thousands_of_marks_named_in_one_short_line",
+         TITLES + "e" + [] {
+             std::string marks;
+             for (int i = 0; i < 32000; ++i) marks += "\xCC\x81";
+             return marks;
+         }() + "\n",
+         1, "",
+         "FILE:5:1: 'e' with 32,000 combining marks (U+0301, U+0301, U+0301 and 31,997 more), which "
+         "have no glyph; write e instead\n"},
+    Case{"broken_sequence_is_one_fault", TITLES + "x\xE2\x80y\n", 1, "",
+         "FILE:5:2: bytes 0xE2 0x80 are not UTF-8; save the file as UTF-8\n"},
+    Case{"long_run_of_bytes_named_in_part", TITLES + "x" + std::string(10, '\xFF') + "\n", 1, "",
+         "FILE:5:2: bytes 0xFF 0xFF 0xFF 0xFF and 6 more are not UTF-8; save the file as UTF-8\n"},
+    Case{"latin_1_byte_before_a_mark", TITLES + "caf\xE9\xCC\x81 x\n", 1, "",
+         "FILE:5:4: byte 0xE9 is not UTF-8; save the file as UTF-8\n"},
+    // A letter with its mark is one character of a title, as of the text.
+    Case{"marked_letter_is_one_character_of_a_title", "ABCDEFGHIJKLMNOPQRSTUVWXYe\xCC\x81\nB\nC\n\nx\n",
+         1, "",
+         "FILE:1:26: 'e\xCC\x81' is 'e' with the combining mark U+0301, which has no glyph; write e "
+         "instead\n"},
+    // A hint that would take a title or the text over its limit says so.
+    Case{"ellipsis_that_fits_a_title", "ABCDEFGHIJKLMNOPQRSTUVW\xE2\x80\xA6\nB\nC\n\nx\n", 1, "",
+         "FILE:1:24: '\xE2\x80\xA6' (U+2026) has no glyph; write ... instead\n"},
+    Case{"ellipsis_too_long_for_a_title", "ABCDEFGHIJKLMNOPQRSTUVWX\xE2\x80\xA6\nB\nC\n\nx\n", 1, "",
+         "FILE:1:25: '\xE2\x80\xA6' (U+2026) has no glyph; write ... instead, but the title is then 27 "
+         "characters, over the limit of 26\n"},
+    Case{"ellipsis_in_a_title_too_long_already", "ABCDEFGHIJKLMNOPQRSTUVWXYZ\xE2\x80\xA6\nB\nC\n\nx\n", 1,
+         "",
+         "FILE:1:27: '\xE2\x80\xA6' (U+2026) has no glyph; write ... instead\n"
+         "FILE:1: title is 27 characters; the limit is 26\n"},
+    Case{"ellipsis_too_long_for_the_text", TITLES + std::string(1171, 'a') + "\xE2\x80\xA6\n", 1, "",
+         "FILE:5:1172: '\xE2\x80\xA6' (U+2026) has no glyph; write ... instead, but the running text is "
+         "then 1,174 characters, over the limit of 1,173\n"},
     Case{"a_screenful_of_faults_then_a_count", TITLES + std::string(100, '\t') + "\n", 1, "",
          [] {
              std::string listed;
@@ -342,6 +390,13 @@ TEST(InvitationCommand, HelpSummarisesTheFileAndVersionNamesIt) {
     for (const char* part : {"usage: invitation check FILE", "at most 26 characters", "1,173",
                              "line 4        empty", "pound", "--programs DIR", "invitation(1)"})
         EXPECT_NE(help.out.find(part), std::string::npos) << part;
+    // Asked of a command, not taken for a file named --help.
+    for (const char* command : {"check", "make"}) {
+        ProcessResult asked = run_process({INVITATION_PATH, command, "--help"}, "/");
+        EXPECT_EQ(asked.out, help.out) << command;
+        EXPECT_EQ(asked.err, "") << command;
+        EXPECT_EQ(asked.exit_status, 0) << command;
+    }
     ProcessResult version = run_process({INVITATION_PATH, "--version"}, "/");
     EXPECT_EQ(version.out, "invitation " PACKAGE_VERSION "\n");
     EXPECT_EQ(version.exit_status, 0);
@@ -397,7 +452,8 @@ TEST(InvitationCommand, MissingFileIsNamedWithTheReason) {
 TEST(InvitationCommand, WrongArgumentsShowTheUsage) {
     for (std::vector<std::string> arguments :
          {std::vector<std::string>{}, {"check"}, {"make", "party.txt"}, {"mend", "party.txt"},
-          {"make", "party.txt", "out", "--programs"}, {"make", "--later", "party.txt", "out"}}) {
+          {"make", "party.txt", "out", "--programs"}, {"make", "--later", "party.txt", "out"},
+          {"check", "--later"}}) {
         arguments.insert(arguments.begin(), INVITATION_PATH);
         ProcessResult run = run_process(arguments, "/");
         // A misused option is named on the line before.

@@ -39,6 +39,24 @@ target_link_libraries(invitation_make_failure_tests PRIVATE child_process invita
 add_dependencies(invitation_make_failure_tests invitation introshot dos_SCRLOOP_COM dos_SCRONCE_COM)
 gtest_discover_tests(invitation_make_failure_tests PROPERTIES TIMEOUT 120 LABELS invitation)
 
+# util-linux's, to run a case as an ordinary user when the tests run as root.
+find_program(SETPRIV setpriv)
+add_executable(invitation_make_words_tests ${invitation_tests}/make_words_test.cpp)
+target_compile_definitions(invitation_make_words_tests PRIVATE
+  INVITATION_PATH="$<TARGET_FILE:invitation>" NAMED_PAGE="$<TARGET_FILE:named_page>"
+  BUILT_DOS_DIR="${CMAKE_BINARY_DIR}/dos"
+  BUILT_WEB_DIR="${CMAKE_BINARY_DIR}/web" BUILT_WEB_PAGES=${built_web_pages}
+  PYTHON="${Python3_EXECUTABLE}" MAKE_PAGE="${PROJECT_SOURCE_DIR}/platform/web/make_page.py"
+  PAGE_TEMPLATE="$<$<TARGET_EXISTS:web_pages>:$<TARGET_PROPERTY:web_pages,PAGE_TEMPLATE>>"
+  MESSAGE_SYMBOL="$<$<TARGET_EXISTS:web_pages>:$<TARGET_PROPERTY:web_pages,MESSAGE_SYMBOL>>"
+  PAGE_DRIVER="$<$<TARGET_EXISTS:web_pages>:$<TARGET_PROPERTY:web_pages,PAGE_DRIVER>>"
+  ESBUILD="$<$<TARGET_EXISTS:web_pages>:$<TARGET_PROPERTY:web_pages,ESBUILD>>"
+  PARTY_INVITATION="${invitation_tests}/party.txt" SETPRIV="${SETPRIV}")
+target_include_directories(invitation_make_words_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(invitation_make_words_tests PRIVATE child_process GTest::gtest_main)
+add_dependencies(invitation_make_words_tests invitation named_page dos_SCRLOOP_COM dos_SCRONCE_COM)
+gtest_discover_tests(invitation_make_words_tests PROPERTIES TIMEOUT 120 LABELS invitation)
+
 # Made without a compiler or compiled with the option: the same programs.
 set(invitation_work ${CMAKE_BINARY_DIR}/invitation-tests)
 set(option_build_targets dos_SCRLOOP_COM dos_SCRONCE_COM)

@@ -9,6 +9,7 @@
 #include "organiser/invitation/base64.h"
 #include "organiser/invitation/message_layout.h"
 #include "organiser/invitation/page_message.h"
+#include "organiser/invitation/page_naming.h"
 #include "organiser/invitation/program_message.h"
 
 namespace {
@@ -121,6 +122,76 @@ TEST_F(ProgramMessage, RefusesAPageWithoutExactlyOneMessageBlock) {
         EXPECT_FALSE(invitation::replace_page_message(page, party));
         EXPECT_EQ(page, before);
     }
+}
+
+// The characters of UTF-8 text.
+size_t characters_of(const std::string& text) {
+    size_t count = 0;
+    for (char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+std::string description_of(const std::string& running_text) {
+    invitation::Invitation parsed = invitation::read_invitation("A\nB\nC\n\n" + running_text + "\n");
+    EXPECT_TRUE(parsed.faults.empty()) << running_text;
+    return invitation::page_naming(parsed).description;
+}
+
+struct Description {
+    const char* name;
+    std::string text;
+    std::string expected;
+};
+
+void PrintTo(const Description& d, std::ostream* out) { *out << d.name; }
+
+class PageDescription : public testing::TestWithParam<Description> {};
+
+// A link preview shows at most 160 characters, the ellipsis of a cut
+// description among them.
+TEST_P(PageDescription, IsAtMost160CharactersWithItsEllipsis) {
+    std::string description = description_of(GetParam().text);
+    EXPECT_EQ(description, GetParam().expected);
+    EXPECT_LE(characters_of(description), 160u);
+}
+
+const std::string ELLIPSIS = "\xE2\x80\xA6";
+const std::string WORDS_OF_4 = [] {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "abc ";
+    return text;  // 160 characters, each fourth a space
+}();
+
+std::string pounds(size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += "\xC2\xA3";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, PageDescription, testing::Values(
+    Description{"of_160_whole", std::string(160, 'x'), std::string(160, 'x')},
+    Description{"of_161_without_a_space", std::string(161, 'x'), std::string(159, 'x') + ELLIPSIS},
+    Description{"of_161_cut_at_a_space", WORDS_OF_4 + "d", WORDS_OF_4.substr(0, 159) + ELLIPSIS},
+    Description{"cut_at_the_last_space_before_it", "x" + WORDS_OF_4 + "d",
+                "x" + WORDS_OF_4.substr(0, 155) + ELLIPSIS},
+    Description{"space_as_character_160", std::string(159, 'x') + " yz",
+                std::string(159, 'x') + ELLIPSIS},
+    Description{"pound_signs_count_one", std::string(150, 'x') + pounds(10) + "y",
+                std::string(150, 'x') + pounds(9) + ELLIPSIS}),
+    [](const testing::TestParamInfo<Description>& info) { return std::string(info.param.name); });
+
+// What the organiser writes is the page's text, never its markup.
+TEST(PageNaming, EscapesTheWordsOfThePage) {
+    invitation::Invitation parsed =
+        invitation::read_invitation("R&D <PARTY>\n\"TEA\" & 'CAKE'\nHALL\n\nBring <b> & \"x\"\n");
+    ASSERT_TRUE(parsed.faults.empty());
+    invitation::PageNaming naming = invitation::page_naming(parsed);
+    EXPECT_EQ(naming.title,
+              "R&amp;D &lt;PARTY&gt; \xC2\xB7 &quot;TEA&quot; &amp; &#39;CAKE&#39; \xC2\xB7 HALL");
+    EXPECT_EQ(naming.description, "Bring &lt;b&gt; &amp; &quot;x&quot;");
+    EXPECT_EQ(naming.words,
+              "<h1>R&amp;D &lt;PARTY&gt;<br>&quot;TEA&quot; &amp; &#39;CAKE&#39;<br>HALL</h1>"
+              "<p>Bring &lt;b&gt; &amp; &quot;x&quot;</p>");
 }
 
 }  // namespace

@@ -8,10 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "platform/common/vga_palette.h"
@@ -229,21 +229,44 @@ TEST_P(MadeVideo, SampledFramesAreIntroshotsInBlocksOfItsColours) {
 INSTANTIATE_TEST_SUITE_P(Runs, MadeVideo, ::testing::ValuesIn(MADE),
                          [](const auto& info) { return std::string(info.param.once ? "Scronce" : "Scrloop"); });
 
+// Whether `text` at `at` holds one drawing of the progress line,
+// "\rinvitation: frame N of 10,665, M:SS left\x1b[K"; `end` gets where it
+// ends. (Written out by hand: GCC 12 warns inside std::regex under the
+// sanitizers.)
+bool progress_line_at(const std::string& text, size_t at, size_t& end) {
+    auto expect = [&](const std::string& words) {
+        if (text.compare(at, words.size(), words) != 0) return false;
+        at += words.size();
+        return true;
+    };
+    auto some_of = [&](const char* allowed) {
+        size_t start = at;
+        while (at < text.size() && std::strchr(allowed, text[at]) && text[at] != '\0') ++at;
+        return at > start;
+    };
+    bool whole = expect("\rinvitation: frame ") && some_of("0123456789,") && expect(" of 10,665, ") &&
+                 some_of("0123456789") && expect(":") && some_of("0123456789") && expect(" left\x1b[K");
+    end = at;
+    return whole;
+}
+
 TEST(VideoProgress, IsOneRedrawnLineOnATerminalClearedAtTheEnd) {
     NEED_FFMPEG();
     std::string shown = read_file(fs::path(VIDEO_DIR) / "once-60.terminal");
-    std::regex line("\rinvitation: frame [0-9,]+ of 10,665, [0-9]+:[0-9][0-9] left\x1b\\[K");
-    auto first = std::sregex_iterator(shown.begin(), shown.end(), line);
-    ASSERT_NE(first, std::sregex_iterator()) << shown;
-    std::smatch last;
-    for (auto m = first; m != std::sregex_iterator(); ++m) last = *m;
-    EXPECT_EQ(last.suffix().str().substr(0, 4), "\r\x1b[K") << "not cleared at the end";
+    const std::string start = "\rinvitation: frame ";
+    size_t first = shown.find(start);
+    ASSERT_NE(first, std::string::npos) << shown;
+    long redraws = 0;
+    size_t end = first;
+    for (size_t at = first; at != std::string::npos; at = shown.find(start, end)) {
+        ASSERT_TRUE(progress_line_at(shown, at, end)) << "not a progress line: " << shown.substr(at, 80);
+        ++redraws;
+    }
+    EXPECT_EQ(shown.substr(end, 4), "\r\x1b[K") << "not cleared at the end";
     // Redrawn a few times a second, not for every frame.
-    long redraws = std::distance(first, std::sregex_iterator());
     EXPECT_GE(redraws, 2);
     EXPECT_LT(redraws, 1000);
-    size_t end = static_cast<size_t>(last.position() + last.length());
-    EXPECT_EQ(shown.substr(first->position(), end - first->position()).find('\n'), std::string::npos)
+    EXPECT_EQ(shown.substr(first, end - first).find('\n'), std::string::npos)
         << "the progress takes more than one line";
 }
 

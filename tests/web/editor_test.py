@@ -4,6 +4,7 @@
     editor_test.py rules --browser B --editor PAGE --invitation TOOL --work DIR
     editor_test.py form  --browser B --editor PAGE --invitation TOOL --introshot TOOL
                          --palette palette.bin --work DIR
+    editor_test.py start --browser B --editor PAGE --readme README.md
 
 rules: for a table of invitation files, editor.faults() against the
        standard error of `invitation check invitation.txt`, line for line,
@@ -15,8 +16,16 @@ form:  a file chosen and a file dropped; the form used from the keyboard:
        beside the field and announced, the playing preview started again
        with the typed text and never ended by keys, the still of frame 1,100
        against introshot --invitation, and a real click on each download
-       saved by the browser, the zip passing `unzip -t`.
-In both, every request is recorded and none may go beyond the page itself
+       saved by the browser, the zip passing `unzip -t`; a UTF-16 file and
+       a 200 MB one refused whole, the form kept; line 4 and a lone CR shown
+       where check finds them; a 1 MB paste with its true count; the frame
+       box; a fault in the line kept for it, and the live region said once
+       for five quick steps.
+start: the line at the top that says what the editor needs, where no
+       script runs (the pages' header), without WebAssembly, without
+       DecompressionStream and under a policy without 'wasm-unsafe-eval';
+       the editor under its own header, the README's.
+In rules and form, every request is recorded and none may go beyond the page itself
 (blob: downloads and the data: icon aside), and no console error may show.
 """
 
@@ -72,6 +81,15 @@ CASES = [
     ("utf-32", "\ufeffA\nB\nC\n\nhello\n".encode("utf-32-be")),
     ("lone-mark", "A\nB\u0301\nC\n\n\u0301x\n".encode()),
     ("lone-cr", b"A\rB\nC\nD\n\ntext\r\n"),
+    ("utf-32-no-mark", "A\nB\nC\n\nhello\n".encode("utf-32-le")),
+    ("cr-line-ends", b"A\rB\rC\r\rtext\r"),
+    ("marks-after-unshown", b"A\nB\nC\n\n\0\xcc\x81 \t\xcc\x81 x \xcc\x81\n"),
+    ("many-marks", ("A\nB\nC\n\ne" + "\u0301" * 32000 + "\n").encode()),
+    ("not-utf8-runs", b"A\nB\nC\n\nx\xe2\x80y \xff\xff\xff\xff\xff\xff caf\xe9\xcc\x81\n"),
+    ("ellipsis-title-25", "ABCDEFGHIJKLMNOPQRSTUVWX\u2026\nB\nC\n\nx\n".encode()),
+    # As large as check allows, without a final LF (closing spaces do not count).
+    ("limit-no-final-lf", b"A\nB\nC\n\nx" + b" " * (65536 - 8)),
+    ("line-4-blank", b"A\nB\nC\n   \ntext\n"),
 ]
 
 MADE = ["SCRLOOP.COM", "SCRONCE.COM", "scrloop.html", "scronce.html", "preview.png"]
@@ -179,8 +197,14 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def serve(directory):
-    handler = functools.partial(QuietHandler, directory=directory)
+def serve(directory, headers=None):
+    class Handler(QuietHandler):
+        def end_headers(self):
+            for name, value in (headers or {}).items():
+                self.send_header(name, value)
+            super().end_headers()
+
+    handler = functools.partial(Handler, directory=directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
@@ -188,6 +212,8 @@ def serve(directory):
 
 def run_rules(args):
     url = "file://" + os.path.abspath(args.editor)
+    size = os.path.getsize(args.editor)
+    check(size <= 65536, f"the page is at most 64 KiB ({size:,} bytes)")
     with Browser(args.browser) as browser:
         requests = recorded(browser)
         open_editor(browser, url)
@@ -204,6 +230,79 @@ def run_rules(args):
         finally:
             server.shutdown()
         check(browser.errors == [], f"no console error ({browser.errors})")
+
+
+# --- start -----------------------------------------------------------------
+
+# The line at the top of the page, while the form stays hidden: its words,
+# once it is in the first screen.
+NEEDS = """(() => { const line = document.getElementById("needs");
+  const box = line && line.getBoundingClientRect();
+  return !!line && document.querySelector("main").hidden && box.bottom <= innerHeight / 2 &&
+    line.textContent.replace(/\\s+/g, " "); })()"""
+NO_SCRIPT_RAN = "no script has run here"
+
+
+def header_in(path):
+    """The header's value in a file that make_page.py or make_editor.py wrote."""
+    with open(path, encoding="utf-8") as f:
+        return f.read().strip().split(": ", 1)[1]
+
+
+def readme_headers(path):
+    with open(path, encoding="utf-8") as readme:
+        return [l.strip().split(": ", 1)[1] for l in readme if l.startswith("Content-Security-Policy: ")]
+
+
+def words_served(browser, directory, policy, expression):
+    server = serve(directory, {"Content-Security-Policy": policy})
+    try:
+        browser.open(f"http://127.0.0.1:{server.server_port}/editor.html")
+        return browser.becomes(expression, 10) and browser.evaluate(expression)
+    finally:
+        server.shutdown()
+
+
+def run_start(args):
+    """The editor says what it needs before any script runs, and what is
+    missing once one does; under its own header it runs with no console error."""
+    directory = os.path.dirname(args.editor)
+    url = "file://" + args.editor
+    ran = f"({NEEDS}) && !({NEEDS}).includes({json.dumps(NO_SCRIPT_RAN)}) && ({NEEDS})"
+    with Browser(args.browser) as browser:
+        pages = header_in(os.path.join(directory, "content-security-policy.txt"))
+        words = words_served(browser, directory, pages, NEEDS)
+        check(bool(words) and NO_SCRIPT_RAN in words and "Content-Security-Policy" in words,
+              f"under the pages' header, no script runs and the top of the page says what the "
+              f"editor needs: {words!r}")
+        words = words_served(browser, directory, "default-src 'self'; script-src 'unsafe-inline'; "
+                             "style-src 'unsafe-inline'", ran)
+        check("'wasm-unsafe-eval'" in str(words),
+              f"under a policy without 'wasm-unsafe-eval' the top of the page says so: {words!r}")
+        for missing in ("WebAssembly", "DecompressionStream"):
+            script = browser.before_scripts(f"delete globalThis.{missing}")
+            browser.open(url)
+            words = browser.becomes(ran, 10) and browser.evaluate(ran)
+            alert = browser.evaluate("document.getElementById('needs').getAttribute('role')")
+            check(missing in str(words) and alert == "alert",
+                  f"without {missing} the top of the page says so, as an alert: {words!r}")
+            browser.page_call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+        browser.errors.clear()  # the refusals above are the browser's own report
+
+        policy = header_in(os.path.join(directory, "editor-content-security-policy.txt"))
+        check(readme_headers(args.readme)[1:] == [policy],
+              "the README gives the editor's header, as the build writes it")
+        server = serve(directory, {"Content-Security-Policy": policy})
+        try:
+            open_editor(browser, f"http://127.0.0.1:{server.server_port}/editor.html")
+            gone = browser.evaluate("!document.getElementById('needs') && "
+                                    "!document.querySelector('main').hidden")
+            load(browser, PARTY)
+            check(gone and len(editor_files(browser)) == 7,
+                  "under its header the editor runs, the line replaced by the form, and makes the files")
+        finally:
+            server.shutdown()
+        check(browser.errors == [], f"under its header, no console error ({browser.errors})")
 
 
 # --- form ------------------------------------------------------------------
@@ -288,16 +387,16 @@ def check_typing(args, browser):
           f"the title's fault is shown beside it ({shown!r})")
     check(browser.evaluate("document.getElementById('title1').getAttribute('aria-invalid')") == "true",
           "the field is marked invalid")
-    said = browser.wait_for("document.getElementById('announce').textContent")
-    check("title is 27 characters" in said, f"the fault is announced ({said!r})")
+    said = browser.becomes("/title is 27 characters/.test(document.getElementById('announce').textContent)", 10)
+    check(said, f"the fault is announced ({browser.evaluate(ANNOUNCED)!r})")
     check(browser.evaluate("document.querySelectorAll('#downloads a[href]').length") == 0,
           "no download while the fault shows")
     for element_id, text in (("title1", lines[0]), ("title2", lines[1]), ("title3", lines[2]),
                              ("text", "\n".join(lines[4:7]))):
         type_into(browser, element_id, text)
     check(browser.evaluate("editor.faults()") == [], "the typed invitation has no fault")
-    check(browser.wait_for("document.getElementById('announce').textContent === 'No faults.'"),
-          "'No faults.' is announced")
+    check(browser.becomes(f"{ANNOUNCED} === {json.dumps(NO_FAULTS)}", 20),
+          "'No faults.' and the files ready are announced")
     stamp = browser.evaluate("document.getElementById('stamp1').textContent")
     check(stamp == "|\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7SPRING BYTES\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7\u00b7|",
           f"title 1 shown as stamped in its 26 columns ({stamp!r})")
@@ -355,6 +454,48 @@ def check_typing(args, browser):
     return party
 
 
+PREVIEW_STATE = "document.getElementById('preview-state').textContent"
+STILL_CHOSEN = "document.querySelector('input[name=show][value=still]').checked"
+FRAME_FAULT = "(document.getElementById('frame-fault') || {}).textContent"
+
+
+def check_frame_box(browser):
+    """A frame typed or clicked into chooses the still; one out of range is
+    a fault beside the box, and the picture stays."""
+    program = browser.evaluate("document.querySelector('input[name=program]:checked').value")
+    click_element(browser, "input[name=show][value=play]")
+    browser.wait_for(f"{PREVIEW_STATE}.startsWith('Playing')")
+    type_into(browser, "frame", "300")
+    state = browser.evaluate(f"[{STILL_CHOSEN}, {PREVIEW_STATE}]")
+    check(state == [True, f"Frame 300 of {program}."], f"typing a frame chooses the still ({state})")
+    click_element(browser, "input[name=show][value=play]")
+    browser.wait_for(f"{PREVIEW_STATE}.startsWith('Playing')")
+    click_element(browser, "#frame")
+    state = browser.evaluate(f"[{STILL_CHOSEN}, {PREVIEW_STATE}]")
+    check(state == [True, f"Frame 300 of {program}."], f"a click into the box chooses the still ({state})")
+    for frame in ("0", "100000", "2.5"):
+        type_into(browser, "frame", frame)
+        state = browser.evaluate(f"[{FRAME_FAULT}, document.getElementById('frame').getAttribute('aria-invalid'), "
+                                 f"{PREVIEW_STATE}]")
+        check(state[0] != "" and state[1:] == ["true", f"Frame 300 of {program}."],
+              f"frame {frame} is a fault beside the box, the still kept ({state})")
+    type_into(browser, "frame", "1100")
+    state = browser.evaluate(f"[{FRAME_FAULT}, {PREVIEW_STATE}]")
+    check(state == ["", f"Frame 1100 of {program}."], f"a frame in range clears the fault ({state})")
+
+
+def check_too_large(browser):
+    """A paste far past the limit: the count and the stamps stay true."""
+    before = browser.evaluate(FORM)
+    size = 1_000_000
+    type_into(browser, "text", "x" * size)
+    browser.wait_for("editor.faults().length === 1 && /bytes; an invitation is at most/.test(editor.faults()[0])")
+    form = browser.evaluate(FORM)
+    count = f"{size:,} characters, {size - 1173:,} over the limit of 1,173"
+    check(form["count"] == count and form["stamps"] == before["stamps"] and before["stamps"][0] != "",
+          f"after a 1 MB paste the count and the stamps are true ({form['count']!r}, {form['stamps']})")
+
+
 def check_downloads(args, browser, party):
     downloads = os.path.join(args.work, "downloads")
     shutil.rmtree(downloads, ignore_errors=True)  # a name taken gets " (1)" added
@@ -392,10 +533,19 @@ def drop_file(browser, path):
 
 
 TITLE_1 = "document.getElementById('title1').value"
+NO_FAULTS = "No faults. Ready: the same files invitation make writes."
+
+
+# What the form shows.
+FORM = """(() => { const $ = id => document.getElementById(id);
+  return {titles: [1, 2, 3].map(t => $("title" + t).value), line4: $("line4") && $("line4").value,
+          line4Shown: !!$("line4-field") && !$("line4-field").hidden, text: $("text").value,
+          stamps: [1, 2, 3].map(t => $("stamp" + t).textContent), count: $("count").textContent}; })()"""
 
 
 def check_opening(args, browser):
-    """A file chosen and one dropped fill the form; a huge one is refused by its size."""
+    """A file chosen and one dropped fill the form; a huge one and a UTF-16
+    one are refused whole, the form kept as it was, stamps and count too."""
     chosen = os.path.join(args.work, "chosen.txt")
     with open(chosen, "wb") as f:
         f.write(b"\xef\xbb\xbf" + PARTY.replace(b"\n", b"\r\n"))
@@ -411,6 +561,7 @@ def check_opening(args, browser):
     drop_file(browser, dropped)
     browser.wait_for(f"{TITLE_1} === 'DROPPED'")
     check(True, "a dropped file fills the form")
+    form = browser.evaluate(FORM)
     huge = os.path.join(args.work, "invitation.txt")
     with open(huge, "wb") as f:
         f.truncate(200_000_000)
@@ -420,7 +571,137 @@ def check_opening(args, browser):
     faults = browser.evaluate("editor.faults()")
     check(faults == expected and browser.evaluate(TITLE_1) == "DROPPED",
           f"a 200 MB file is refused by its size, as check refuses it, the form kept ({faults})")
+    kept = browser.evaluate(FORM)
+    check(kept == form, f"and the form's stamps and count with it ({kept})")
     os.remove(huge)
+
+
+def check_wide_file(args, browser):
+    """A UTF-16 file is refused whole: the form stays as it was."""
+    form = browser.evaluate(FORM)
+    wide = os.path.join(args.work, "invitation.txt")
+    with open(wide, "wb") as f:
+        f.write("\ufeffWIDE\nB\nC\n\nhello\n".encode("utf-16-le"))
+    expected = tool(args, "check", "invitation.txt", cwd=args.work).stderr.decode().splitlines()
+    choose_file(browser, wide)
+    browser.wait_for("editor.faults().length === 1 && editor.faults()[0].includes('UTF-16')")
+    refusal = browser.evaluate("document.getElementById('faults-file').textContent")
+    kept = browser.evaluate(FORM)
+    check(browser.evaluate("editor.faults()") == expected and kept == form and "UTF-16" in refusal,
+          f"a UTF-16 file through the chooser leaves the form as it was and shows the refusal "
+          f"({refusal!r}, {kept})")
+    browser.evaluate("document.getElementById('title1').focus()")
+    browser.key("End", "End", 35)
+    browser.key("S", "KeyS", 83, "S")
+    check(browser.evaluate(f"[{TITLE_1}, editor.faults()]") == [form["titles"][0] + "S", []],
+          "a key then checks the form as it stands")
+    os.remove(wide)
+
+
+def click_fault(browser, list_id, starts):
+    """Clicks the fault that starts with `starts` in list `list_id`; gives
+    the focused field's id and selection."""
+    box = browser.evaluate(f"""(() => {{
+      const b = [...document.querySelectorAll("#{list_id} button")].find(b =>
+        b.textContent.startsWith({json.dumps(starts)}));
+      if (!b) return null;
+      b.scrollIntoView({{block: "center"}});
+      const r = b.getBoundingClientRect();
+      return [r.x + r.width / 2, r.y + r.height / 2];
+    }})()""")
+    if not box:
+        return None
+    browser.click(*box)
+    return browser.evaluate("""(e => [e.id, e.selectionStart, e.selectionEnd,
+      e.value.slice(e.selectionStart, e.selectionEnd)])(document.activeElement)""")
+
+
+def check_file_lines(args, browser):
+    """Line and column in the form are the file's, and what it shows is what is made."""
+    load(browser, "A\nB\nC\nNOT EMPTY\nre`st \u00e9\n".encode())
+    form = browser.evaluate(FORM)
+    check(form["line4Shown"] and form["line4"] == "NOT EMPTY" and form["text"] == "re`st \u00e9"
+          and form["count"].startswith("7 characters"),
+          f"a non-empty line 4 is shown in a field of its own, the running text as it is ({form})")
+    caret = click_fault(browser, "faults-text", "line 5, column 3:")
+    check(caret == ["text", 2, 3, "`"], f"'line 5, column 3' selects the backquote ({caret})")
+    caret = click_fault(browser, "faults4", "line 4:")
+    check(caret and caret[0] == "line4", f"the fault of line 4 is beside its field ({caret})")
+    # Two bytes that are not UTF-8 are two characters to check, as to the form.
+    load(browser, b"A\nB\nC\n\nab\xe2\x82cd`\n")
+    caret = click_fault(browser, "faults-text", "line 5, column 7:")
+    check(caret == ["text", 6, 7, "`"], f"after two bytes that are not UTF-8, 'line 5, column 7' "
+                                       f"selects the backquote ({caret})")
+
+    data = b"HOUSE\rPARTY\nB\nC\n\ntext\rmore\n"
+    work = os.path.join(args.work, "lone-cr")
+    os.makedirs(work, exist_ok=True)
+    with open(os.path.join(work, "invitation.txt"), "wb") as f:
+        f.write(data)
+    expected = tool(args, "check", "invitation.txt", cwd=work).stderr.decode().splitlines()
+    load(browser, data)
+    form = browser.evaluate(FORM)
+    check(form["titles"][0] == "HOUSE\u240dPARTY" and form["text"] == "text\u240dmore" and
+          browser.evaluate("editor.faults()") == expected,
+          f"a lone CR is shown as its sign, where check finds it ({form['titles'][0]!r}, {form['text']!r})")
+    for field in ("title1", "text"):
+        browser.evaluate(f"document.getElementById('{field}').focus()")
+        browser.key("End", "End", 35, modifiers=Browser.CTRL)
+        browser.key("X", "KeyX", 88, "X")
+        browser.key("Backspace", "Backspace", 8)
+    places = [f.split(" ")[0] for f in browser.evaluate("editor.faults()")]
+    check(places == [f.split(" ")[0] for f in expected] and editor_files(browser) == {},
+          f"after X and Backspace the faults stay at the signs and nothing is offered ({places})")
+
+
+# The tops of the fields and lists below title 1 and of the heading below them.
+TOPS = """["title2", "title3", "text", "faults-text", "faults-file", "summary-heading"].map(id =>
+  document.getElementById(id).getBoundingClientRect().top + scrollY)"""
+
+# The text of every live region each time one changes.
+HEARD = """(() => {
+  window.heard = [];
+  const live = [...document.querySelectorAll("[aria-live], [role=status], [role=alert], [role=log]")];
+  for (const e of live) e.said = e.textContent;
+  new MutationObserver(() => { for (const e of live) if (e.textContent !== e.said) heard.push(e.said = e.textContent); })
+    .observe(document.body, {subtree: true, childList: true, characterData: true});
+})()"""
+
+
+def five_steps(browser, step):
+    """Five changes of the running text in one go, as fast typing makes them."""
+    browser.evaluate(f"""(() => {{ const area = document.getElementById("text");
+      for (let i = 0; i < 5; ++i) {{ area.value = ({step})(area.value, i); area.dispatchEvent(new Event("input")); }}
+    }})()""")
+
+
+ANNOUNCED = "document.getElementById('announce').textContent"
+
+
+def check_calm(args, browser):
+    """A fault takes the line kept for it; the faults and the ready state
+    are said once, not each step."""
+    lines = PARTY.split(b"\n")
+    load(browser, PARTY)
+    tops = browser.evaluate(TOPS)
+    for what, data in (("a title too long", b"SPRING BYTES SPRING BYTES X\n" + b"\n".join(lines[1:])),
+                       ("a tab in title 2", b"\n".join(lines[:1] + [b"12\t14 APRIL"] + lines[2:])),
+                       ("a tab in the text", PARTY.replace(b"small PC", b"small\tPC")),
+                       ("a file too large", PARTY + b" " * 70000)):
+        load(browser, data)
+        count = browser.evaluate("editor.faults().length")
+        moved = browser.evaluate(TOPS)
+        check(count == 1 and moved == tops, f"{what}: the fault takes its kept line, nothing "
+                                            f"below moves ({tops} -> {moved})")
+    load(browser, PARTY)
+    browser.wait_for(f"{ANNOUNCED} === {json.dumps(NO_FAULTS)}")
+    browser.evaluate(HEARD)
+    five_steps(browser, "(text, i) => text + '`abcd'[i]")
+    said = browser.wait_for(f"/^1 fault:/.test({ANNOUNCED}) && {ANNOUNCED}")
+    five_steps(browser, "text => text.slice(0, -1)")
+    browser.wait_for(f"{ANNOUNCED} === {json.dumps(NO_FAULTS)}")
+    heard = browser.evaluate("heard")
+    check(heard == [said, NO_FAULTS], f"five steps to a fault and five back are said once each ({heard})")
 
 
 def run_form(args):
@@ -430,26 +711,33 @@ def run_form(args):
         open_editor(browser, url)
         check_opening(args, browser)
         party = check_typing(args, browser)
+        check_frame_box(browser)
         check_downloads(args, browser, party)
+        check_wide_file(args, browser)
+        check_too_large(browser)
+        check_file_lines(args, browser)
+        check_calm(args, browser)
         check_requests(requests, url)
         check(browser.errors == [], f"no console error ({browser.errors})")
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["rules", "form"])
+    parser.add_argument("mode", choices=["rules", "form", "start"])
     parser.add_argument("--browser", required=True)
     parser.add_argument("--editor", required=True)
-    parser.add_argument("--invitation", required=True)
+    parser.add_argument("--invitation")
     parser.add_argument("--introshot")
     parser.add_argument("--palette")
-    parser.add_argument("--work", required=True)
+    parser.add_argument("--readme", help="the README with the editor's header (start)")
+    parser.add_argument("--work", help="a folder for the tools' files (rules, form)")
     args = parser.parse_args()
-    for tool_path in ("invitation", "introshot", "palette", "editor"):
+    for tool_path in ("invitation", "introshot", "palette", "editor", "readme"):
         if getattr(args, tool_path):
             setattr(args, tool_path, os.path.abspath(getattr(args, tool_path)))
-    os.makedirs(args.work, exist_ok=True)
-    (run_rules if args.mode == "rules" else run_form)(args)
+    if args.work:
+        os.makedirs(args.work, exist_ok=True)
+    {"rules": run_rules, "form": run_form, "start": run_start}[args.mode](args)
     if failures:
         print(f"{len(failures)} failed", file=sys.stderr)
         sys.exit(1)

@@ -57,7 +57,11 @@ if(TARGET web_editor)
             --editor ${web_pages}/editor.html --invitation $<TARGET_FILE:invitation>
             --introshot $<TARGET_FILE:introshot> --palette ${web_pages}/palette.bin
             --work ${web_work}/editor-form)
-  set_tests_properties(web.editor.rules web.editor.form PROPERTIES LABELS web TIMEOUT 180)
+  add_test(NAME web.editor.start
+    COMMAND Python3::Interpreter ${editor_test} start --browser ${WEB_BROWSER}
+            --editor ${web_pages}/editor.html --readme ${PROJECT_SOURCE_DIR}/README.md)
+  set_tests_properties(web.editor.rules web.editor.form web.editor.start
+    PROPERTIES LABELS web TIMEOUT 180)
 endif()
 
 # The page's main tests in Firefox ESR too, driven over WebDriver BiDi;

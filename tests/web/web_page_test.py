@@ -743,11 +743,12 @@ def run_draws(args, browser):
 # --- policy ----------------------------------------------------------------
 
 def readme_policy(path):
-    """The header the README gives for the stock pages."""
+    """The header the README gives for the stock pages (the first; the
+    editor's follows)."""
     with open(path, encoding="utf-8") as readme:
         lines = [l.strip() for l in readme if l.startswith("Content-Security-Policy: ")]
-    if len(lines) != 1:
-        raise RuntimeError(f"{path}: {len(lines)} lines of a Content-Security-Policy header")
+    if len(lines) != 2:
+        raise RuntimeError(f"{path}: {len(lines)} lines of a Content-Security-Policy header, not 2")
     return lines[0].split(": ", 1)[1]
 
 

@@ -3,11 +3,17 @@
 and the stock invitation into the editor's template, to make one
 self-contained page.
 
-    make_editor.py TEMPLATE DRIVER.js RULES.wasm SCRLOOP.COM SCRONCE.COM scrloop.html
-                   scronce.html INVITATION.txt OUT.html
+    make_editor.py --esbuild ESBUILD TEMPLATE DRIVER.js RULES.wasm SCRLOOP.COM
+                   SCRONCE.COM scrloop.html scronce.html INVITATION.txt OUT.html
+    make_editor.py --policy EDITOR.html [OUT.txt]
 
 DRIVER.js, the scroller's driver that the pages inline too, goes in at the
 template's line "@DRIVER@".
+
+--policy prints (or writes to OUT.txt) the Content-Security-Policy header
+line under which a site can serve the editor: the hashes of its inline
+script and style, WebAssembly allowed, and the empty data: icon. Its
+downloads are blob: links, which no policy governs.
 
 The files go in one after another, gzip-compressed (the pages share most of
 their bytes, so together they shrink well; by zopfli when it is installed)
@@ -16,9 +22,10 @@ unpacks them with DecompressionStream. Base 85 takes five characters for
 four bytes where base64 takes 5 1/3; its digits are the printable ASCII
 characters but those that could end or confuse the script element or a
 string (< > & ' " ` \\ and two more).
-The template's indentation and whole-line comments are left out, for size;
-its lines themselves are kept as they are. The output is written beside OUT
-and renamed into place.
+The list is a block of its own, so that the script, and with it the
+policy's hash, is the same whatever the files. The template's script and
+style are minified by esbuild and its HTML comments left out, for size.
+The output is written beside OUT and renamed into place.
 """
 
 import gzip
@@ -30,12 +37,39 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import make_page  # noqa: E402  (the pages' maker: the policy's hashes)
 
-def without_layout(page):
-    """The page without leading spaces, // comment lines and <!-- --> comments."""
-    page = re.sub(r"<!--.*?-->\n?", "", page, flags=re.S)
-    lines = (line.strip() for line in page.split("\n"))
-    return "\n".join(line for line in lines if line and not line.startswith("//"))
+
+def minified(esbuild, code, loader):
+    """`code` as esbuild minifies it, without its closing newline."""
+    made = subprocess.run([esbuild, "--minify", f"--loader={loader}", "--log-level=warning"],
+                          input=code, capture_output=True, text=True)
+    if made.returncode != 0 or made.stderr:
+        sys.exit(f"make_editor: esbuild: {made.stderr.strip()}")
+    return made.stdout.rstrip("\n")
+
+
+def compact(page, esbuild):
+    """The page with its script (the template's <script> without
+    attributes) and style minified, and no HTML comments."""
+    page = re.sub(r"<!--.*?-->\n", "", page, flags=re.S)
+    page = re.sub(r"<script>(.*?)</script>",
+                  lambda m: "<script>" + minified(esbuild, m.group(1), "js") + "</script>",
+                  page, flags=re.S)
+    return re.sub(r"<style>(.*?)</style>",
+                  lambda m: "<style>" + minified(esbuild, m.group(1), "css") + "</style>",
+                  page, flags=re.S)
+
+
+def policy_header(page):
+    """The Content-Security-Policy line a site needs for the editor (its text)."""
+    code = make_page.InlineCode()
+    code.feed(page)
+    code.close()
+    return ("Content-Security-Policy: default-src 'none'; "
+            f"script-src {make_page.source_hashes(code.scripts)} 'wasm-unsafe-eval'; "
+            f"style-src {make_page.source_hashes(code.styles)}; img-src data:")
 
 
 DIGITS = "".join(c for c in map(chr, range(0x21, 0x7F)) if c not in "<>&'\"`\\$%")
@@ -68,9 +102,16 @@ def gzipped(data):
 
 
 def main():
-    if len(sys.argv) != 10:
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--policy":
+        line = policy_header(open(sys.argv[2], encoding="utf-8").read())
+        if len(sys.argv) == 4:
+            make_page.write_whole(sys.argv[3], line + "\n")
+        else:
+            print(line)
+        return
+    if len(sys.argv) != 12 or sys.argv[1] != "--esbuild":
         sys.exit(__doc__)
-    template, driver, *files, out = sys.argv[1:]
+    esbuild, template, driver, *files, out = sys.argv[2:]
     contents = [open(path, "rb").read() for path in files]
     names = ["rules.wasm", *map(os.path.basename, files[1:-1]), "invitation.txt"]
     index = [[name, len(data)] for name, data in zip(names, contents)]
@@ -78,7 +119,7 @@ def main():
     listing = {"length": len(packed), "digits": DIGITS, "files": index}
     page = open(template, encoding="utf-8").read()
     page = page.replace("\n@DRIVER@\n", "\n" + open(driver, encoding="utf-8").read() + "\n", 1)
-    page = without_layout(page)
+    page = compact(page, esbuild)
     page = page.replace("@INDEX@", json.dumps(listing, separators=(",", ":")))
     page = page.replace("@PACKED@", base85(packed))
     with open(out + ".part", "w", encoding="utf-8", newline="\n") as f:

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "built_digests.h"
 #include "organiser/frame_image.h"
@@ -13,6 +14,7 @@
 #include "organiser/invitation/invitation_file.h"
 #include "organiser/invitation/made_product.h"
 #include "organiser/invitation/message_layout.h"
+#include "organiser/invitation/text_lines.h"
 
 #define EXPORT(name) extern "C" __attribute__((export_name(name)))
 
@@ -35,7 +37,9 @@ const Recorded RECORDED[] = {BUILT_DIGESTS{nullptr, nullptr}};
 std::string file, answer;
 std::string built[PRODUCT_COUNT];
 uint8_t frame[FRAME_BYTES];
-invitation::Invitation parsed;
+// The file checked, and the form's own file, which the stamps and the
+// text's length show.
+invitation::Invitation parsed, form;
 
 std::string recorded_digest(const std::string& name) {
     for (const Recorded* r = RECORDED; r->name; ++r)
@@ -85,16 +89,36 @@ EXPORT("check") size_t check(double whole_size) {
     return parsed.faults.size();
 }
 
+// The file's lines as the form shows them, each ended by LF: the
+// characters check reads, a byte that is not UTF-8 as U+FFFD. False, with
+// the file checked, for one that check refuses whole (its size or its
+// encoding: a fault of no line, listed first).
+EXPORT("form_lines") bool form_lines(double whole_size) {
+    check(whole_size);
+    if (!parsed.faults.empty() && parsed.faults[0].line == 0) return false;
+    answer.clear();
+    for (const invitation::Line& line : invitation::text_lines(file)) {
+        for (const invitation::Character& c : line)
+            answer += invitation::utf8(c.invalid_byte ? 0xFFFD : c.code_point);
+        answer += '\n';
+    }
+    return true;
+}
+
+// Reads the form's own file, whatever its size: its titles and text are
+// shown also while the file checked is refused.
+EXPORT("read_form") void read_form() { form = invitation::read_invitation(file, SIZE_MAX); }
+
 // What check prints on standard output, for a file without faults.
 EXPORT("summary") void summary() { answer = invitation::check_report(parsed); }
 
-// Title `t` (from 0) as it would be stamped, whatever its faults.
+// The form's title `t` (from 0) as it would be stamped, whatever its faults.
 EXPORT("title_stamp") void title_stamp(size_t t) {
-    const std::string& title = parsed.titles[t];
+    const std::string& title = form.titles[t];
     answer = written(title.size() <= invitation::TITLE_WIDTH ? invitation::centred_title(title) : title);
 }
 
-EXPORT("text_length") size_t text_length() { return parsed.text.size(); }
+EXPORT("text_length") size_t text_length() { return form.text.size(); }
 EXPORT("text_limit") size_t text_limit() { return invitation::TEXT_WIDTH; }
 
 // The message's 1,334 bytes, for a file without faults.
