@@ -304,6 +304,9 @@ bool OutputSet::commit(std::string& error) {
     }
     committed_ = true;
     remove_old_copies();
+    // So that the old copies' names do not come back after a power cut,
+    // for the next run to keep; the set itself is on the disk already.
+    fsync(folder_);
     return true;
 }
 
