@@ -151,9 +151,15 @@ bool land(const std::string& directory, const std::vector<Made>& made, std::vect
         std::string error;
         bool ok = out.open(error);
         for (size_t i = 0; ok && i < made.size(); ++i) ok = out.add(made[i].name, made[i].bytes, error);
+        // A product this build lacks (its pages) is not left behind as the
+        // old invitation's beside the new ones.
+        for (const invitation::Product& product : invitation::PRODUCTS)
+            if (std::find(names.begin(), names.end(), product.name) == names.end()) out.drop(product.name);
         ok = ok && out.commit(error);
         if (ok) {
-            leftovers = out.leftovers();
+            // The set is in place: the run is done, whatever comes now.
+            invitation::SignalHold::done();
+            leftovers = out.notes();
             return true;
         }
         signal = invitation::SignalHold::pending();

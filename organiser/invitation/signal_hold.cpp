@@ -1,41 +1,13 @@
 #include "organiser/invitation/signal_hold.h"
 
 #include <signal.h>
-#include <unistd.h>
+#include <string.h>
 
 #include <cstdlib>
 
 namespace invitation {
-namespace {
 
-constexpr int HELD[] = {SIGINT, SIGTERM, SIGHUP};
-
-sigset_t held_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int s : HELD) sigaddset(&set, s);
-    return set;
-}
-
-}  // namespace
-
-SignalHold::SignalHold() {
-    sigset_t set = held_set();
-    sigprocmask(SIG_BLOCK, &set, nullptr);
-}
-
-SignalHold::~SignalHold() {
-    sigset_t set = held_set();
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-int SignalHold::pending() {
-    sigset_t waiting;
-    if (sigpending(&waiting) != 0) return 0;
-    for (int s : HELD)
-        if (sigismember(&waiting, s)) return s;
-    return 0;
-}
+int SignalHold::pending() { return host::pending_ending_signal(); }
 
 void SignalHold::end_by(int signal) {
     ::signal(signal, SIG_DFL);
@@ -47,12 +19,19 @@ void SignalHold::end_by(int signal) {
     std::_Exit(128 + signal);
 }
 
+// Ignoring a signal drops one that is pending.
+void SignalHold::done() { host::ignore_ending_signals(); }
+
 const char* signal_name(int signal) {
     switch (signal) {
         case SIGINT: return "SIGINT";
         case SIGTERM: return "SIGTERM";
         case SIGHUP: return "SIGHUP";
-        default: return "a signal";
+        case SIGQUIT: return "SIGQUIT";
+        default: {
+            const char* name = sigabbrev_np(signal);
+            return name != nullptr ? name : "a signal";
+        }
     }
 }
 

@@ -60,6 +60,14 @@ void ignore_ending_signals() {
     for (int s : ENDING_SIGNALS) ::signal(s, SIG_IGN);
 }
 
+int pending_ending_signal() {
+    sigset_t waiting;
+    if (sigpending(&waiting) != 0) return 0;
+    for (int s : ENDING_SIGNALS)
+        if (sigismember(&waiting, s)) return s;
+    return 0;
+}
+
 EndingSignalsHeld::EndingSignalsHeld() {
     sigset_t ending = ending_set();
     pthread_sigmask(SIG_BLOCK, &ending, &previous_);

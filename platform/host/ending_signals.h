@@ -23,6 +23,9 @@ void install_unless_ignored(int signal, void (*handler)(int));
 // the program's work is done and it only says so.
 void ignore_ending_signals();
 
+// The ending signal held back and waiting, or 0.
+int pending_ending_signal();
+
 // Holds the ending signals back while it lives: what a cleanup reads
 // changes only while no cleanup can run.
 class EndingSignalsHeld {

@@ -35,7 +35,7 @@ target_compile_definitions(invitation_make_failure_tests PRIVATE
   STOCK_INVITATION="${PROJECT_SOURCE_DIR}/intro/invitation.txt"
   PARTY_INVITATION="${invitation_tests}/party.txt")
 target_include_directories(invitation_make_failure_tests PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(invitation_make_failure_tests PRIVATE child_process GTest::gtest_main)
+target_link_libraries(invitation_make_failure_tests PRIVATE child_process invitation_files GTest::gtest_main)
 add_dependencies(invitation_make_failure_tests invitation introshot dos_SCRLOOP_COM dos_SCRONCE_COM)
 gtest_discover_tests(invitation_make_failure_tests PROPERTIES TIMEOUT 120 LABELS invitation)
 
@@ -92,3 +92,11 @@ if(WEB_TESTS)
             ${WEB_BROWSER} ${invitation_work}/web-frames)
   set_tests_properties(invitation.web_frames PROPERTIES TIMEOUT 180 LABELS web)
 endif()
+
+# The made programs on the kernel's own FAT, as DOS (DOSBox on the image)
+# finds them: proper 8.3 names, and SCRLOOP.COM runs from the stick.
+add_test(NAME invitation.vfat_stick_in_dosbox
+  COMMAND bash ${invitation_tests}/made_on_vfat_in_dosbox.sh $<TARGET_FILE:invitation>
+          ${invitation_tests}/party.txt ${stuff_key} ${invitation_work}/vfat-stick)
+set_tests_properties(invitation.vfat_stick_in_dosbox PROPERTIES
+  TIMEOUT 120 LABELS "invitation;dosbox" SKIP_RETURN_CODE 77)

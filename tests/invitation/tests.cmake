@@ -51,3 +51,7 @@ if(Python3_Interpreter_FOUND)
   set_tests_properties(invitation.videos.in_browser PROPERTIES
     LABELS invitation TIMEOUT 180 FIXTURES_REQUIRED invitation_videos SKIP_RETURN_CODE 77)
 endif()
+
+add_executable(invitation_set_aside_tests ${CMAKE_CURRENT_LIST_DIR}/set_aside_name_test.cpp)
+target_link_libraries(invitation_set_aside_tests PRIVATE invitation_files GTest::gtest_main)
+gtest_discover_tests(invitation_set_aside_tests PROPERTIES LABELS invitation)
