@@ -882,6 +882,20 @@ def check_phone(args, browser):
     targets = browser.evaluate(TARGETS)
     low = [t for t in targets if t[1] < 44]
     check(len(targets) >= 15 and not low, f"the {len(targets)} touch targets are at least 44 px high ({low})")
+    # A fault's button, which takes the caret to it, too; its line is kept
+    # for it, so nothing below moves when it shows.
+    title2_at = "document.getElementById('title2').getBoundingClientRect().top + scrollY"
+    type_into(browser, "title1", "A")
+    below = browser.evaluate(title2_at)
+    press(browser, "`")
+    browser.wait_for("document.querySelector('#faults1 button') !== null")
+    height = browser.evaluate("document.querySelector('#faults1 button').getBoundingClientRect().height")
+    moved = browser.evaluate(title2_at)
+    check(height >= 44 and moved == below,
+          f"a fault's button is 44 px high ({height:.0f}) and its line was kept for it "
+          f"(title 2 at {below:.0f}, then {moved:.0f})")
+    press(browser, "\b")
+    browser.wait_for("document.querySelector('#faults1 button') === null")
     offered = browser.evaluate("[...document.querySelectorAll('#form-heading ~ p button')]"
                                ".map(b => b.textContent)")
     check("a blank invitation" in offered and "the stock invitation" in offered,
