@@ -553,17 +553,29 @@ TEST_F(MakeFails, ScrambledOrSwappedProgramIsRefused) {
     EXPECT_FALSE(fs::exists(dir / "swapped"));
 }
 
+// A 4 MiB FAT image made in `dir` and mounted through FUSE at `stick`, as on
+// the stick that carries the programs to a DOS PC; why it cannot be, or "".
+std::string fuse_fat_at(const fs::path& dir, const fs::path& stick) {
+    if (access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse: FUSE is missing";
+    if (!shell_succeeds("command -v fusefat && command -v mkfs.vfat"))
+        return "fusefat or mkfs.vfat is not installed (tools/install-test-packages.sh)";
+    fs::path image = dir / "stick.img";
+    fs::create_directories(stick);
+    if (!shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096")) {
+        ADD_FAILURE() << "mkfs.vfat could not make " << image;
+        return "no FAT image";
+    }
+    if (!shell_succeeds("fusefat -o rw+ '" + image.string() + "' '" + stick.string() + "'"))
+        return "fusefat cannot mount here";
+    return "";
+}
+
 // A FAT image through FUSE, as on the stick that carries the programs to
 // a DOS PC: no permission bits and no exchange of names.
 TEST_F(MakeFails, WritesOntoFat) {
-    if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse: FUSE is missing";
-    if (!shell_succeeds("command -v fusefat && command -v mkfs.vfat"))
-        GTEST_SKIP() << "fusefat or mkfs.vfat is not installed (tools/install-test-packages.sh)";
-    fs::path image = dir / "stick.img", stick = dir / "stick";
-    fs::create_directories(stick);
-    ASSERT_TRUE(shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096"));
-    if (!shell_succeeds("fusefat -o rw+ '" + image.string() + "' '" + stick.string() + "'"))
-        GTEST_SKIP() << "fusefat cannot mount here";
+    fs::path stick = dir / "stick";
+    std::string why_not = fuse_fat_at(dir, stick);
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
     ProcessResult first = make(STOCK_INVITATION, stick / "out");
     ProcessResult second = make(PARTY_INVITATION, stick / "out");
     auto on_stick = contents(stick / "out");
@@ -643,14 +655,9 @@ void make_on_a_crowded_root(const fs::path& dir, const fs::path& stick, const st
 }
 
 TEST_F(MakeFails, CrowdedFatRootThroughFuse) {
-    if (access("/dev/fuse", R_OK | W_OK) != 0) GTEST_SKIP() << "no /dev/fuse: FUSE is missing";
-    if (!shell_succeeds("command -v fusefat && command -v mkfs.vfat"))
-        GTEST_SKIP() << "fusefat or mkfs.vfat is not installed (tools/install-test-packages.sh)";
-    fs::path image = dir / "stick.img", stick = dir / "stick";
-    fs::create_directories(stick);
-    ASSERT_TRUE(shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096"));
-    if (!shell_succeeds("fusefat -o rw+ '" + image.string() + "' '" + stick.string() + "'"))
-        GTEST_SKIP() << "fusefat cannot mount here";
+    fs::path stick = dir / "stick";
+    std::string why_not = fuse_fat_at(dir, stick);
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
     make_on_a_crowded_root(dir, stick, "fusermount -u '" + stick.string() + "' || umount '" + stick.string() + "'");
 }
 
