@@ -553,20 +553,27 @@ TEST_F(MakeFails, ScrambledOrSwappedProgramIsRefused) {
     EXPECT_FALSE(fs::exists(dir / "swapped"));
 }
 
-// A 4 MiB FAT image made in `dir` and mounted through FUSE at `stick`, as on
-// the stick that carries the programs to a DOS PC; why it cannot be, or "".
-std::string fuse_fat_at(const fs::path& dir, const fs::path& stick) {
-    if (access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse: FUSE is missing";
-    if (!shell_succeeds("command -v fusefat && command -v mkfs.vfat"))
-        return "fusefat or mkfs.vfat is not installed (tools/install-test-packages.sh)";
+// How a test's FAT image is mounted: through FUSE, as a user without root
+// mounts a stick, or by the kernel's own vfat through a loop device.
+enum class FatMount { THROUGH_FUSE, BY_THE_KERNEL };
+
+// A 4 MiB FAT image made in `dir` and mounted at `stick`, as on the stick
+// that carries the programs to a DOS PC; why it cannot be, or "".
+std::string fat_image_at(const fs::path& dir, const fs::path& stick, FatMount how) {
+    bool fuse = how == FatMount::THROUGH_FUSE;
+    if (fuse && access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse: FUSE is missing";
+    if (!shell_succeeds(fuse ? "command -v fusefat && command -v mkfs.vfat" : "command -v mkfs.vfat"))
+        return (fuse ? "fusefat or mkfs.vfat" : "mkfs.vfat") +
+               std::string(" is not installed (tools/install-test-packages.sh)");
     fs::path image = dir / "stick.img";
     fs::create_directories(stick);
     if (!shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096")) {
         ADD_FAILURE() << "mkfs.vfat could not make " << image;
         return "no FAT image";
     }
-    if (!shell_succeeds("fusefat -o rw+ '" + image.string() + "' '" + stick.string() + "'"))
-        return "fusefat cannot mount here";
+    std::string mount = fuse ? "fusefat -o rw+ '" : "mount -o loop '";
+    if (!shell_succeeds(mount + image.string() + "' '" + stick.string() + "'"))
+        return fuse ? "fusefat cannot mount here" : "this kernel mounts no vfat through a loop device here";
     return "";
 }
 
@@ -574,7 +581,7 @@ std::string fuse_fat_at(const fs::path& dir, const fs::path& stick) {
 // a DOS PC: no permission bits and no exchange of names.
 TEST_F(MakeFails, WritesOntoFat) {
     fs::path stick = dir / "stick";
-    std::string why_not = fuse_fat_at(dir, stick);
+    std::string why_not = fat_image_at(dir, stick, FatMount::THROUGH_FUSE);
     if (!why_not.empty()) GTEST_SKIP() << why_not;
     ProcessResult first = make(STOCK_INVITATION, stick / "out");
     ProcessResult second = make(PARTY_INVITATION, stick / "out");
@@ -588,13 +595,9 @@ TEST_F(MakeFails, WritesOntoFat) {
 
 // The kernel's own FAT, where setting a mode fails with EPERM.
 TEST_F(MakeFails, WritesOntoTheKernelsFat) {
-    if (!shell_succeeds("command -v mkfs.vfat"))
-        GTEST_SKIP() << "mkfs.vfat is not installed (tools/install-test-packages.sh)";
-    fs::path image = dir / "stick.img", stick = dir / "stick";
-    fs::create_directories(stick);
-    ASSERT_TRUE(shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096"));
-    if (!shell_succeeds("mount -o loop '" + image.string() + "' '" + stick.string() + "'"))
-        GTEST_SKIP() << "this kernel mounts no vfat through a loop device here";
+    fs::path stick = dir / "stick";
+    std::string why_not = fat_image_at(dir, stick, FatMount::BY_THE_KERNEL);
+    if (!why_not.empty()) GTEST_SKIP() << why_not;
     ProcessResult first = make(STOCK_INVITATION, stick / "out");
     ProcessResult second = make(PARTY_INVITATION, stick / "out");
     auto on_stick = contents(stick / "out");
@@ -656,21 +659,18 @@ void make_on_a_crowded_root(const fs::path& dir, const fs::path& stick, const st
 
 TEST_F(MakeFails, CrowdedFatRootThroughFuse) {
     fs::path stick = dir / "stick";
-    std::string why_not = fuse_fat_at(dir, stick);
+    std::string why_not = fat_image_at(dir, stick, FatMount::THROUGH_FUSE);
     if (!why_not.empty()) GTEST_SKIP() << why_not;
     make_on_a_crowded_root(dir, stick, "fusermount -u '" + stick.string() + "' || umount '" + stick.string() + "'");
 }
 
 // The kernel's own FAT, which keeps an upper case 8.3 name in one entry.
 TEST_F(MakeFails, CrowdedFatRootOfTheKernel) {
-    if (!shell_succeeds("command -v mkfs.vfat"))
-        GTEST_SKIP() << "mkfs.vfat is not installed (tools/install-test-packages.sh)";
-    fs::path image = dir / "stick.img", stick = dir / "stick";
-    fs::create_directories(stick);
-    ASSERT_TRUE(shell_succeeds("mkfs.vfat -C '" + image.string() + "' 4096"));
-    if (!shell_succeeds("mount -o loop '" + image.string() + "' '" + stick.string() + "'"))
-        GTEST_SKIP() << "this kernel mounts no vfat through a loop device here (through fusefat, which "
-                        "writes long names only, DOS would see ~1 names: the 8.3 names are shown on vfat only)";
+    fs::path stick = dir / "stick";
+    std::string why_not = fat_image_at(dir, stick, FatMount::BY_THE_KERNEL);
+    if (!why_not.empty())
+        GTEST_SKIP() << why_not << " (through fusefat, which writes long names only, DOS would see ~1 "
+                                   "names: the 8.3 names are shown on vfat only)";
     make_on_a_crowded_root(dir, stick, "umount '" + stick.string() + "'");
 }
 
